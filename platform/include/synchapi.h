@@ -1,8 +1,45 @@
-// Synchronisation: events, mutexes, waitable timers, critical sections, waits, Sleep.
+// Synchronisation: events, named mutexes, waitable timers, critical sections,
+// waits and Sleep. Timed waits and timers run on the stand-in's clock, so the
+// virtual clock of the tests drives them (platform_testing_clock.h).
 #ifndef ZARKEL_PLATFORM_SYNCHAPI_H
 #define ZARKEL_PLATFORM_SYNCHAPI_H
 
 #include "windef.h"
 #include "winerror.h"
+
+#define INFINITE 0xFFFFFFFFu
+#define WAIT_OBJECT_0 0x00000000u
+#define WAIT_ABANDONED 0x00000080u
+#define WAIT_TIMEOUT 0x00000102u
+#define WAIT_FAILED 0xFFFFFFFFu
+#define MAXIMUM_WAIT_OBJECTS 64
+
+typedef struct _CRITICAL_SECTION {
+    void* impl;  // owned by the stand-in between Initialize and Delete
+} CRITICAL_SECTION, *LPCRITICAL_SECTION;
+
+typedef void(CALLBACK* PTIMERAPCROUTINE)(LPVOID arg, DWORD timerLow, DWORD timerHigh);
+
+HANDLE CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL initialState, LPCSTR name);
+BOOL SetEvent(HANDLE event);
+BOOL ResetEvent(HANDLE event);
+
+HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCSTR name);
+BOOL ReleaseMutex(HANDLE mutex);
+
+HANDLE CreateWaitableTimerA(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, LPCSTR name);
+BOOL SetWaitableTimer(HANDLE timer, const LARGE_INTEGER* dueTime, LONG period, PTIMERAPCROUTINE completion,
+                      LPVOID completionArg, BOOL resume);
+BOOL CancelWaitableTimer(HANDLE timer);
+
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
+void Sleep(DWORD milliseconds);
+
+void InitializeCriticalSection(LPCRITICAL_SECTION section);
+void DeleteCriticalSection(LPCRITICAL_SECTION section);
+void EnterCriticalSection(LPCRITICAL_SECTION section);
+BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section);
+void LeaveCriticalSection(LPCRITICAL_SECTION section);
 
 #endif

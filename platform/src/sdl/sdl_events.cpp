@@ -1,0 +1,93 @@
+#include "sdl/sdl_events.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace zk_platform {
+
+namespace {
+
+struct PumpState {
+    std::mutex lock;
+    std::vector<std::pair<SdlEventSink, void*>> sinks;
+    int headless = -1;  // -1 decide at first use
+    bool started = false;
+    bool failed = false;
+};
+
+PumpState& State() {
+    static PumpState* state = new PumpState;
+    return *state;
+}
+
+bool DecideHeadless() {
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    if (driver && SDL_strcasecmp(driver, "dummy") == 0) return true;
+    const char* x = getenv("DISPLAY");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    return !(x && *x) && !(wayland && *wayland);
+}
+
+}  // namespace
+
+bool IsHeadless() {
+    PumpState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.headless < 0) s.headless = DecideHeadless() ? 1 : 0;
+    return s.headless == 1;
+}
+
+void SetHeadless(bool headless) {
+    PumpState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.headless = headless ? 1 : 0;
+}
+
+bool EnsureSdlVideo() {
+    bool headless = IsHeadless();
+    PumpState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.started) return true;
+    if (s.failed) return false;
+    if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        s.failed = true;
+        return false;
+    }
+    s.started = true;
+    return true;
+}
+
+void AddSdlEventSink(SdlEventSink sink, void* user) {
+    PumpState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.sinks.emplace_back(sink, user);
+}
+
+void RemoveSdlEventSink(SdlEventSink sink, void* user) {
+    PumpState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    for (auto it = s.sinks.begin(); it != s.sinks.end(); ++it) {
+        if (it->first == sink && it->second == user) {
+            s.sinks.erase(it);
+            return;
+        }
+    }
+}
+
+void PumpSdlEvents() {
+    if (!EnsureSdlVideo()) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        std::vector<std::pair<SdlEventSink, void*>> sinks;
+        {
+            std::lock_guard<std::mutex> guard(State().lock);
+            sinks = State().sinks;
+        }
+        for (auto& sink : sinks) sink.first(event, sink.second);
+    }
+}
+
+}  // namespace zk_platform

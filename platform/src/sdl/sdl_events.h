@@ -1,0 +1,31 @@
+// The one SDL event pump of the stand-in. The window shell's message queue and
+// the input devices each register a sink; every pumped event goes to every
+// sink, so neither swallows the other's events.
+//
+// Headless: with no display (neither DISPLAY nor WAYLAND_DISPLAY set), with
+// SDL_VIDEODRIVER=dummy, or when a test asks for it, SDL runs on its dummy
+// video driver: no window on screen, events still flow (tests push them).
+#ifndef ZARKEL_PLATFORM_SDL_SDL_EVENTS_H
+#define ZARKEL_PLATFORM_SDL_SDL_EVENTS_H
+
+#include <SDL.h>
+
+namespace zk_platform {
+
+// Initialises SDL's video and event subsystems once (dummy driver when
+// headless). False when SDL cannot start.
+bool EnsureSdlVideo();
+bool IsHeadless();
+// Before EnsureSdlVideo: force headless on or off (tests).
+void SetHeadless(bool headless);
+
+typedef void (*SdlEventSink)(const SDL_Event& event, void* user);
+void AddSdlEventSink(SdlEventSink sink, void* user);
+void RemoveSdlEventSink(SdlEventSink sink, void* user);
+
+// Takes every event SDL has queued and hands each to every sink, in order.
+void PumpSdlEvents();
+
+}  // namespace zk_platform
+
+#endif
