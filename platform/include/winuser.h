@@ -4,5 +4,7 @@
 
 #include "windef.h"
 #include "winerror.h"
+#include "winuser_window.h"
+#include "winuser_keyboard.h"
 
 #endif
