@@ -13,8 +13,8 @@
 
 class ImagePool {
 public:
-    static const int kGroupCount = 32;   // group numbers 0..31
-    static const int kGroupStep = 512;   // entries added each time a group grows
+    static constexpr int kGroupCount = 32;  // group numbers 0..31
+    static constexpr int kGroupStep = 512;  // entries added each time a group grows
 
     // Keeps the owner; every group starts empty without an array.
     explicit ImagePool(GraphicsDevice* owner);

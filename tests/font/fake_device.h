@@ -111,8 +111,8 @@ struct Vertex {
 
 class Device final : public IDirect3DDevice9 {
 public:
-    static const int kWidth = 200;
-    static const int kHeight = 120;
+    static constexpr int kWidth = 200;
+    static constexpr int kHeight = 120;
 
     Device() : target(static_cast<size_t>(kWidth) * kHeight, 0xFF000000) {}
 

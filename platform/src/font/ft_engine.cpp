@@ -12,6 +12,7 @@
 #include <cctype>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -105,8 +106,19 @@ bool FamilyListed(FcPattern* match, const char* family) {
 
 // Asks fontconfig for `family` in the given style. The name goes in as a
 // pattern value, never parsed as a pattern or a path.
+// Fontconfig is started once and shut down at exit, so that its
+// configuration is given back (it is only ever used under RegistryLock).
+bool StartFontconfig() {
+    static const bool started = [] {
+        if (!FcInit()) return false;
+        atexit([] { FcFini(); });
+        return true;
+    }();
+    return started;
+}
+
 bool MatchFamily(const char* family, bool bold, bool italic, bool requireFamily, FaceFile& out) {
-    if (!FcInit()) return false;
+    if (!StartFontconfig()) return false;
     FcPatternOwner pattern(FcPatternCreate());
     if (!pattern.Get()) return false;
     FcPatternAddString(pattern.Get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
