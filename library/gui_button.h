@@ -12,7 +12,7 @@ class Image;
 
 class Button : public Control {
 public:
-    static const int kMaxIcons = 8;
+    static constexpr int kMaxIcons = 8;
 
     // Visible, enabled and focusable; position and size 0.
     Button(int id, Image* normal, Image* pressed, Image* hover, Image* disabled);

@@ -10,7 +10,7 @@
 
 class Panel : public Control {
 public:
-    static const int kMaxChildren = 32;
+    static constexpr int kMaxChildren = 32;
 
     // Visible, enabled, focusable, a container; no children, no focus.
     explicit Panel(int id);
