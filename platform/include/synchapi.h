@@ -14,6 +14,11 @@
 #define WAIT_FAILED 0xFFFFFFFFu
 #define MAXIMUM_WAIT_OBJECTS 64
 
+// ReleaseMutex by a thread that does not own the mutex.
+#ifndef ERROR_NOT_OWNER
+#define ERROR_NOT_OWNER 288L
+#endif
+
 typedef struct _CRITICAL_SECTION {
     void* impl;  // owned by the stand-in between Initialize and Delete
 } CRITICAL_SECTION, *LPCRITICAL_SECTION;
