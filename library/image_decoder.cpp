@@ -146,6 +146,7 @@ void ImageBMPDecoder::Decode(const uint8* data, uint32 size, int) {
     if (stride > size || offset + stride * static_cast<uint64>(height) > size) ZK_THROW(kMsgBMPInvalid);
 
     PrepareImage(width, static_cast<uint64>(height), kPixelFormatRGB888, kMsgBMPInvalid, __LINE__);
+    if (rowBytes == 0) return;  // no rows to copy, however many the header counts
     const uint8* row = data + offset;
     for (int32 r = height - 1; r >= 0; --r, row += stride) {
         std::memcpy(image.pixels + static_cast<size_t>(r) * image.pitch, row, static_cast<size_t>(rowBytes));
