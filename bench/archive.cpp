@@ -214,7 +214,8 @@ void BM_BinaryTablePicture(benchmark::State& state) {
     picture.width = picture.height = 2048;
     picture.alpha = true;
     picture.argb.resize(2048u * 2048u);
-    for (size_t i = 0; i < picture.argb.size(); ++i) picture.argb[i] = 0x80000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    for (size_t i = 0; i < picture.argb.size(); ++i)
+        picture.argb[i] = 0x80000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
     DataWriter w(DataForm::Binary);
     w.Image(&picture, "-");
     std::vector<uint8_t> table = w.Bytes();

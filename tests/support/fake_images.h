@@ -1,7 +1,8 @@
 // An in-memory stand-in for the game's image front end as the data-table
 // readers see it: images with lockable pixels (rows padded beyond the width,
 // so pitch handling shows), tiled images as plain grids, and a record of every
-// call. Pixels are converted by the library's real converter. Install with FakeImageSource::Install (removed again on destruction).
+// call. Pixels are converted by the library's real converter. Install with FakeImageSource::Install (removed again on
+// destruction).
 #ifndef ZARKEL_TESTS_SUPPORT_FAKE_IMAGES_H
 #define ZARKEL_TESTS_SUPPORT_FAKE_IMAGES_H
 
