@@ -33,6 +33,9 @@ public:
     // "Invalid data (<table>)" when fewer remain.
     void TakeBlock(const uint8** out, uint32 count);
 
+protected:
+    uint64 ValuesLeft() override { return size - position; }
+
 private:
     // A little-endian value of `bytes` bytes; 0 (and the data used up) when
     // fewer remain.

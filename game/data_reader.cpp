@@ -31,6 +31,10 @@ void DataReader::ThrowInvalid() const {
     ZK_THROW(message.Text());
 }
 
+void DataReader::RequireValues(uint64 count) {
+    if (count > ValuesLeft()) ThrowInvalid();
+}
+
 static bool IsNoImage(const chr* imageName) {
     return imageName == nullptr || imageName[0] == '\0' || std::strcmp(imageName, "-") == 0;
 }

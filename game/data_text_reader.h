@@ -33,6 +33,9 @@ public:
     const chr* NextToken();
     bool TokenWasQuoted() const { return quoted; }
 
+protected:
+    uint64 ValuesLeft() override;
+
 private:
     bool ReadLine();
     uint32 ReadSigned();
