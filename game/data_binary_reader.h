@@ -12,7 +12,7 @@
 class BinaryDataReader : public DataReader {
 public:
     // Longest string kept; a longer one is cut (its bytes are still skipped).
-    static const uint32 kMaxString = 4095;
+    static constexpr uint32 kMaxString = 4095;
 
     BinaryDataReader(const chr* name, void* block, uint32 size, ResourceManager* owner);
 

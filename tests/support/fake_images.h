@@ -16,7 +16,7 @@
 
 class FakeImage : public Image, private Graphics {
 public:
-    static const int kPitchPadding = 12;  // bytes past each row's pixels
+    static constexpr int kPitchPadding = 12;  // bytes past each row's pixels
 
     FakeImage(int width, int height, int pixelFormat, int group);
     int GetWidth() override { return width; }
