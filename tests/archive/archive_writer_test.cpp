@@ -115,3 +115,16 @@ TEST_F(Zarc, FailsOnAMissingFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DemoGenerator, ReplacesTheFolderContentSoNothingStaleIsPacked) {
+    TempDir dir;
+    dir.Write("content/stale.txt", std::string("old"));
+    std::string command = std::string(ZARKEL_BINARY_DIR) + "/zarkel_demo " + dir.File("content") + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("content/stale.txt")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("content/z-demo/values.txt")));
+}
+
+}  // namespace
