@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <new>
 
 namespace {
@@ -86,6 +87,7 @@ StringBuffer::StringBuffer(const chr* source, int initialCapacity, int grow)
     if (step < 32) step = 32;
     int64 cap = initialCapacity;
     if (cap <= length) cap += ((length - cap) / step + 1) * step;
+    if (cap > INT32_MAX) throw std::bad_alloc();
     capacity = static_cast<int32>(cap);
     text = new chr[static_cast<size_t>(capacity)];
     if (length) memcpy(text, source, static_cast<size_t>(length));
@@ -94,7 +96,11 @@ StringBuffer::StringBuffer(const chr* source, int initialCapacity, int grow)
 
 StringBuffer::~StringBuffer() { delete[] text; }
 
-bool StringBuffer::Owns(const chr* p) const { return p >= text && p < text + capacity; }
+bool StringBuffer::Owns(const chr* p) const {
+    // std::less_equal gives a total order even for pointers into other blocks.
+    std::less_equal<const chr*> le;
+    return p && le(text, p) && le(p, text + length);
+}
 
 void StringBuffer::Reserve(int newCapacity) {
     if (newCapacity == capacity) return;
@@ -142,13 +148,14 @@ StringBuffer& StringBuffer::Insert(int position, const chr* s) {
     int count = TextLength(s);
     if (count == 0) return *this;
     int at = ClampTextIndex(position, length);
-    // Copy the inserted text first: it may be part of this buffer.
-    String copy(s);
+    // Text taken from this buffer moves with the tail: copy it out first.
+    String copy(Owns(s) ? s : nullptr);
+    if (Owns(s)) s = copy.Text();
     int64 needed = static_cast<int64>(length) + count + 1;
     if (needed > INT32_MAX) throw std::bad_alloc();
     if (needed > capacity) Reserve(static_cast<int>(needed));
     memmove(text + at + count, text + at, static_cast<size_t>(length - at) + 1);
-    memcpy(text + at, copy.Text(), static_cast<size_t>(count));
+    memcpy(text + at, s, static_cast<size_t>(count));
     length += count;
     return *this;
 }
@@ -169,29 +176,54 @@ StringBuffer& StringBuffer::AppendInt(int value) {
 }
 
 StringBuffer& StringBuffer::FormatV(const chr* format, va_list args) {
-    // Format into a separate block so that the format and the arguments may
-    // point into this buffer; swap it in once complete.
-    String formatCopy(format);
-    va_list probe;
-    va_copy(probe, args);
-    int count = vsnprintf(nullptr, 0, formatCopy.Text(), probe);
-    va_end(probe);
+    // The format and the arguments may point into this buffer, so the result
+    // is built aside (on the stack when short) and copied in once complete.
+    // Each pass formats from its own copy of `args`. The capacity grows to
+    // exactly the result and its terminating zero when that does not fit.
+    const chr* pattern = format ? format : "";
+    chr scratch[256];
+    va_list pass;
+    va_copy(pass, args);
+    int count = vsnprintf(scratch, sizeof scratch, pattern, pass);
+    va_end(pass);
     if (count < 0) {
+        // Formatting error (such as an unencodable wide character): no result.
         length = 0;
         text[0] = 0;
         return *this;
     }
-    int64 needed = static_cast<int64>(count) + 1;
-    int newCapacity = needed > capacity ? static_cast<int>(needed) : capacity;
-    chr* block = new chr[static_cast<size_t>(newCapacity)];
-    va_list pass;
-    va_copy(pass, args);
-    vsnprintf(block, static_cast<size_t>(newCapacity), formatCopy.Text(), pass);
-    va_end(pass);
-    delete[] text;
-    text = block;
-    capacity = newCapacity;
+    if (count == INT32_MAX) throw std::bad_alloc();
+    const chr* result = scratch;
+    chr* block = nullptr;
+    if (count >= static_cast<int>(sizeof scratch)) {
+        block = new chr[static_cast<size_t>(count) + 1];
+        va_copy(pass, args);
+        int again = vsnprintf(block, static_cast<size_t>(count) + 1, pattern, pass);
+        va_end(pass);
+        if (again != count) {
+            delete[] block;
+            length = 0;
+            text[0] = 0;
+            return *this;
+        }
+        result = block;
+    }
+    if (count + 1 > capacity) {
+        if (block) {
+            delete[] text;
+            text = block;
+            capacity = count + 1;
+            length = count;
+            return *this;
+        }
+        chr* grown = new chr[static_cast<size_t>(count) + 1];
+        delete[] text;
+        text = grown;
+        capacity = count + 1;
+    }
+    memcpy(text, result, static_cast<size_t>(count) + 1);
     length = count;
+    delete[] block;
     return *this;
 }
 
@@ -205,7 +237,14 @@ StringBuffer& StringBuffer::Format(const chr* format, ...) {
 
 StringBuffer& StringBuffer::operator=(const chr* s) {
     if (s == text) return *this;
-    String copy(s);
-    Remove(0, -1);
-    return Append(copy.Text());
+    if (Owns(s)) {
+        // A tail of this buffer's own text: slide it to the front.
+        int count = TextLength(s);
+        memmove(text, s, static_cast<size_t>(count) + 1);
+        length = count;
+        return *this;
+    }
+    length = 0;
+    text[0] = 0;
+    return Append(s);
 }

@@ -155,6 +155,114 @@ TEST(StringBuffer, FormatWithOwnTextAsFormatOrArgument) {
     EXPECT_STREQ(b.Text(), "");
 }
 
+TEST(StringBuffer, InsertPositionFollowsIndexRule) {
+    const struct {
+        int position;
+        const char* expected;
+    } cases[] = {
+        {0, "*abc"}, {1, "a*bc"}, {3, "abc*"}, {100, "abc*"}, {-1, "abc*"}, {-2, "ab*c"}, {-4, "*abc"}, {-100, "*abc"},
+    };
+    for (const auto& c : cases) {
+        StringBuffer b("abc", 4, 0);
+        b.Insert(c.position, "*");
+        EXPECT_STREQ(b.Text(), c.expected) << c.position;
+        EXPECT_EQ(b.Length(), 4);
+        EXPECT_EQ(b.Capacity(), 5) << "grows to exactly length + 1";
+    }
+}
+
+TEST(StringBuffer, RemoveRangeFollowsIndexRule) {
+    const struct {
+        int from;
+        int to;
+        const char* expected;
+    } cases[] = {
+        {2, 2, "abcdef"}, {3, 1, "abcdef"}, {0, -1, ""},  {1, 3, "adef"}, {-3, -1, "abcd"},
+        {4, 100, "abcd"}, {-100, 2, "cdef"}, {6, 9, "abcdef"}, {0, -2, "f"},
+    };
+    for (const auto& c : cases) {
+        StringBuffer b("abcdef");
+        b.Remove(c.from, c.to);
+        EXPECT_STREQ(b.Text(), c.expected) << c.from << ".." << c.to;
+        EXPECT_EQ(b.Length(), static_cast<int>(strlen(c.expected)));
+    }
+}
+
+TEST(StringBuffer, ReserveKeepsTextAndNeverDropsBelowLength) {
+    StringBuffer b("hello", 16, 0);
+    const chr* before = b.Text();
+    b.Reserve(16);
+    EXPECT_EQ(b.Text(), before) << "same capacity: no reallocation";
+    b.Reserve(2);
+    EXPECT_EQ(b.Capacity(), 6);
+    EXPECT_STREQ(b.Text(), "hello");
+    b.Reserve(100);
+    EXPECT_EQ(b.Capacity(), 100);
+    EXPECT_STREQ(b.Text(), "hello");
+}
+
+TEST(StringBuffer, AssignReplacesContent) {
+    StringBuffer b("first", 8, 0);
+    b = "second text";
+    EXPECT_STREQ(b.Text(), "second text");
+    EXPECT_EQ(b.Capacity(), 12);
+    const chr* own = b.Text();
+    b = own;
+    EXPECT_STREQ(b.Text(), "second text");
+    b = b.Text() + 7;  // a tail of its own text
+    EXPECT_STREQ(b.Text(), "text");
+    EXPECT_EQ(b.Length(), 4);
+    b = static_cast<const chr*>(nullptr);
+    EXPECT_STREQ(b.Text(), "");
+    EXPECT_EQ(b.Length(), 0);
+}
+
+TEST(StringBuffer, AppendRangeOfOwnText) {
+    StringBuffer b("abcdef", 7, 0);
+    b.AppendRange(b.Text(), 1, 4);
+    EXPECT_STREQ(b.Text(), "abcdefbcd");
+    EXPECT_EQ(b.Capacity(), 10);
+}
+
+TEST(StringBuffer, FormatCapacityOnlyGrowsWhenResultDoesNotFit) {
+    const struct {
+        int capacity;
+        int resultLength;
+        int expectedCapacity;
+    } cases[] = {
+        {32, 31, 32}, {32, 32, 33}, {32, 200, 201}, {32, 2000, 2001}, {4096, 2000, 4096}, {300, 299, 300},
+    };
+    for (const auto& c : cases) {
+        StringBuffer b("old content", c.capacity, 0);
+        const chr* block = b.Text();
+        std::string head(static_cast<size_t>(c.resultLength - 6), 'q');
+        b.Format("%s%d%c%s", head.c_str(), 1234, '-', "x");
+        EXPECT_EQ(b.Length(), c.resultLength);
+        EXPECT_EQ(b.Capacity(), c.expectedCapacity) << c.capacity << " <- " << c.resultLength;
+        EXPECT_EQ(std::string(b.Text()), head + "1234-x");
+        if (c.expectedCapacity == c.capacity) {
+            EXPECT_EQ(b.Text(), block) << "a result that fits reuses the block";
+        }
+    }
+}
+
+TEST(StringBuffer, FormatLongResultFromOwnText) {
+    StringBuffer b(std::string(300, 'z').c_str(), 301, 0);
+    b.Format("[%s|%.3s|%d]", b.Text(), b.Text() + 297, b.Length());
+    EXPECT_EQ(std::string(b.Text()), "[" + std::string(300, 'z') + "|zzz|300]");
+    EXPECT_EQ(b.Capacity(), 311);
+}
+
+TEST(StringBuffer, FormatErrorStopsWithEmptyResult) {
+    StringBuffer b("keep", 8, 0);
+    // An unencodable wide character makes the formatter fail outright.
+    b.Format("x%lsy", L"\x100");
+    EXPECT_STREQ(b.Text(), "");
+    EXPECT_EQ(b.Length(), 0);
+    b.Append("ok");
+    EXPECT_STREQ(b.Text(), "ok");
+}
+
 TEST(Rect, IntersectCases) {
     struct Case {
         Rect other;
@@ -193,6 +301,22 @@ TEST(Error, CarriesMessageFileAndLine) {
     } catch (const Throwable& t) {
         EXPECT_EQ(t.Line(), line);
     }
+}
+
+TEST(Error, CopiesOwnTheirTexts) {
+    StringBuffer message("Cannot open (data2.bin)");
+    Error original(message.Text(), "resource_manager", 151);
+    message = "overwritten";
+    Error copy(original);
+    Error assigned(nullptr, nullptr, 0);
+    EXPECT_STREQ(assigned.Message(), "");
+    EXPECT_STREQ(assigned.File(), "");
+    assigned = copy;
+    EXPECT_NE(assigned.Message(), copy.Message());
+    EXPECT_STREQ(assigned.Message(), "Cannot open (data2.bin)");
+    EXPECT_STREQ(assigned.File(), "resource_manager");
+    EXPECT_EQ(assigned.Line(), 151);
+    EXPECT_STREQ(original.Message(), "Cannot open (data2.bin)");
 }
 
 }  // namespace

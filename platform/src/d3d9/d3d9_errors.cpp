@@ -1,0 +1,36 @@
+// DXGetErrorString9A: symbolic names of the result codes.
+#include <d3d9.h>
+#include <dxerr9.h>
+
+const char* WINAPI DXGetErrorString9A(HRESULT hr) {
+    struct Name {
+        HRESULT code;
+        const char* text;
+    };
+    static const Name kNames[] = {
+        {D3D_OK, "S_OK"},
+        {S_FALSE, "S_FALSE"},
+        {E_FAIL, "E_FAIL"},
+        {E_OUTOFMEMORY, "E_OUTOFMEMORY"},
+        {E_INVALIDARG, "E_INVALIDARG"},
+        {E_NOINTERFACE, "E_NOINTERFACE"},
+        {E_POINTER, "E_POINTER"},
+        {E_NOTIMPL, "E_NOTIMPL"},
+        {D3DERR_WRONGTEXTUREFORMAT, "D3DERR_WRONGTEXTUREFORMAT"},
+        {D3DERR_UNSUPPORTEDCOLOROPERATION, "D3DERR_UNSUPPORTEDCOLOROPERATION"},
+        {D3DERR_CONFLICTINGRENDERSTATE, "D3DERR_CONFLICTINGRENDERSTATE"},
+        {D3DERR_DRIVERINTERNALERROR, "D3DERR_DRIVERINTERNALERROR"},
+        {D3DERR_NOTFOUND, "D3DERR_NOTFOUND"},
+        {D3DERR_MOREDATA, "D3DERR_MOREDATA"},
+        {D3DERR_DEVICELOST, "D3DERR_DEVICELOST"},
+        {D3DERR_DEVICENOTRESET, "D3DERR_DEVICENOTRESET"},
+        {D3DERR_NOTAVAILABLE, "D3DERR_NOTAVAILABLE"},
+        {D3DERR_OUTOFVIDEOMEMORY, "D3DERR_OUTOFVIDEOMEMORY"},
+        {D3DERR_INVALIDDEVICE, "D3DERR_INVALIDDEVICE"},
+        {D3DERR_INVALIDCALL, "D3DERR_INVALIDCALL"},
+        {D3DERR_WASSTILLDRAWING, "D3DERR_WASSTILLDRAWING"},
+    };
+    for (const Name& n : kNames)
+        if (n.code == hr) return n.text;
+    return "Unknown";
+}
