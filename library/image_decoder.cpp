@@ -340,6 +340,7 @@ void ImagePSDDecoder::Decode(const uint8* data, uint32 size, int) {
     if (compression == 0) {
         if (plane > size || pos + plane * decoded > size) ZK_THROW(kMsgPSDInvalid, 342);
         PrepareImage(width, height, format, kMsgPSDInvalid, 342);
+        if (plane == 0) return;  // no pixels, however many rows the header counts
         const uint8* rows[4];
         for (int c = 0; c < decoded; ++c) rows[c] = data + pos + static_cast<size_t>(plane) * c;
         for (int32 y = 0; y < image.height; ++y) {
@@ -368,6 +369,7 @@ void ImagePSDDecoder::Decode(const uint8* data, uint32 size, int) {
         if (last + (width + 127) / 128 * 2 > size) ZK_THROW(kMsgPSDInvalid, 342);
     }
     PrepareImage(width, height, format, kMsgPSDInvalid, 342);
+    if (plane == 0) return;
     int w = image.width;
     std::vector<uint8> rowBuffer(static_cast<size_t>(w) * decoded);
     const uint8* rows[4];
