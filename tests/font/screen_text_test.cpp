@@ -3,6 +3,7 @@
 // rectangle, and the start-up "Loading..." frame.
 #include <gtest/gtest.h>
 
+#include <platform_testing_clock.h>
 #include <platform_testing_video.h>
 #include <platform_testing_window.h>
 
@@ -190,6 +191,20 @@ TEST_F(ScreenTextTest, FontMeasuresTheSameBeforeAndAfterTheScreenSetsIt) {
     EXPECT_EQ(fresh->GetStringWidth("Credits"), fresh->GetSubstringWidth("Credits", 0, -1));
     factory->ReleaseFont(fresh);
     factory->ReleaseFont(nullptr);
+}
+
+// The glyph pages live in the managed pool: text draws the same after the
+// display was lost and the device reset.
+TEST_F(ScreenTextTest, TextDrawsTheSameAfterALostDevice) {
+    const std::vector<uint32_t> before =
+        Frame([](Graphics2D* g) { g->DrawString("Loading...", Point(400, 300), 0x41); });
+    const int resets = PlatformTestingResetCount();
+    PlatformTestingSetVirtualClock(TRUE);  // the recovery's waits pass at once
+    PlatformTestingLoseDevice(1);
+    Frame([](Graphics2D* g) { g->DrawString("lost", Point(10, 10), 0); });  // not shown
+    PlatformTestingSetVirtualClock(FALSE);
+    EXPECT_EQ(resets + 1, PlatformTestingResetCount());
+    EXPECT_TRUE(before == Frame([](Graphics2D* g) { g->DrawString("Loading...", Point(400, 300), 0x41); }));
 }
 
 TEST(FontFactory, FontBeforeTheDeviceIsAnErrorNamingTheFace) {
