@@ -193,6 +193,18 @@ TEST_F(ScreenTextTest, FontMeasuresTheSameBeforeAndAfterTheScreenSetsIt) {
     factory->ReleaseFont(nullptr);
 }
 
+TEST_F(ScreenTextTest, ClipConfinesText) {
+    const Ink whole = InkOf(Frame([](Graphics2D* g) { g->DrawString("Loading...", Point(400, 300), 0x41); }));
+    const Ink clipped = InkOf(Frame([](Graphics2D* g) {
+        g->SetClip(Rect(0, 0, 405, 600));
+        g->DrawString("Loading...", Point(400, 300), 0x41);
+        g->ClearClip();
+    }));
+    ASSERT_GT(whole.right, 405);
+    EXPECT_EQ(whole.left, clipped.left);
+    EXPECT_LE(clipped.right, 405);
+}
+
 // The glyph pages live in the managed pool: text draws the same after the
 // display was lost and the device reset.
 TEST_F(ScreenTextTest, TextDrawsTheSameAfterALostDevice) {
