@@ -14,9 +14,9 @@ class Image;
 
 class AnimatedCursor : public Cursor {
 public:
-    static const int kMaxShapes = 2;
-    static const int kMaxFrames = 16;
-    static const int kMaxSequence = 32;
+    static constexpr int kMaxShapes = 2;
+    static constexpr int kMaxFrames = 16;
+    static constexpr int kMaxSequence = 32;
 
     struct Frame {
         Image* image;

@@ -9,10 +9,10 @@
 // The statistics of one combatant: 34 words, the name taking the first 8.
 // The same layout opens the avatar parameter records and the avatar itself.
 struct AvatarProfile {
-    static const int kNameBytes = 32;  // NUL included: at most 31 characters
-    static const int kSkills = 3;
-    static const int kItems = 6;
-    static const int kResistances = 5;
+    static constexpr int kNameBytes = 32;  // NUL included: at most 31 characters
+    static constexpr int kSkills = 3;
+    static constexpr int kItems = 6;
+    static constexpr int kResistances = 5;
 
     chr name[kNameBytes];
     int32 appearanceKind;
@@ -33,7 +33,7 @@ struct AvatarProfile {
 };
 
 struct CombatantSetup {
-    static const int kEquipment = 11;  // the last slot is the weapon
+    static constexpr int kEquipment = 11;  // the last slot is the weapon
 
     int32 x, y;  // start position, world pixels (placed by the battle start)
     int32 facesRight;
@@ -50,8 +50,8 @@ struct BattleObjective {
 };
 
 struct BattleSetup {
-    static const int kMaxCombatants = 8;
-    static const int kMaxObjectives = 4;
+    static constexpr int kMaxCombatants = 8;
+    static constexpr int kMaxObjectives = 4;
 
     uint32 firstValue, secondValue;  // read, not used
     int32 ownList;                   // 1: the combatants below; 0: the stage battle file's

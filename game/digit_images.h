@@ -6,7 +6,7 @@ class Image;
 
 class DigitImages {
 public:
-    static const int kCount = 6;  // big 0..2, small 0..2
+    static constexpr int kCount = 6;  // big 0..2, small 0..2
 
     DigitImages();
     // Loads the strips as ARGB8888 into image group 1. A strip with no image

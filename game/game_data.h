@@ -17,7 +17,7 @@ static const uint32 kProgressCheckMultiplier = 0x01000193u;
 uint32 ProgressCheckValue(const uint8* bytes, int count);
 
 struct StageRecord {
-    static const int kNameBytes = 32;  // NUL included
+    static constexpr int kNameBytes = 32;  // NUL included
 
     chr name[kNameBytes];
     // [0] not used; [1]..[5] indices into lists 2..6 (background, terrain,
@@ -28,9 +28,9 @@ struct StageRecord {
 
 class GameData {
 public:
-    static const int kProgressCount = 167;
-    static const int kProgressFileSize = 171;  // the values and the u32 check
-    static const int kNameLists = 5;           // lists 2..6
+    static constexpr int kProgressCount = 167;
+    static constexpr int kProgressFileSize = 171;  // the values and the u32 check
+    static constexpr int kNameLists = 5;           // lists 2..6
 
     GameData();
     GameData(const GameData&) = delete;

@@ -15,7 +15,7 @@ class TiledImage;
 
 class ImageManager : public ImagePool {
 public:
-    static const int kDecoderCount = 3;
+    static constexpr int kDecoderCount = 3;
 
     explicit ImageManager(GraphicsDevice* device);
     ~ImageManager();

@@ -11,8 +11,8 @@ class Image;
 class Palette {
 public:
     // Largest table accepted; a palette recolours small sprites.
-    static const int kMaxRows = 256;
-    static const int kMaxColumns = 1024;
+    static constexpr int kMaxRows = 256;
+    static constexpr int kMaxColumns = 1024;
 
     Palette();
     Palette(const Palette&) = delete;

@@ -64,7 +64,7 @@ public:
     int width, height, format, lockWidth, lockHeight, pitch;
     std::vector<uint8_t> bits;
     int lockDepth = 0;
-    static const uint8_t kFill = 0xA5;  // initial content of every byte
+    static constexpr uint8_t kFill = 0xA5;  // initial content of every byte
 };
 
 struct DrawCall {
