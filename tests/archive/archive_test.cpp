@@ -48,7 +48,7 @@ std::string Acquired(ArchiveResourceManager& archive, const char* name) {
     return out;
 }
 
-// Runs `f`, expecting an Error; returns its message ("" when none was thrown).
+// Runs `f`, expecting an Error, and returns it (message "<nothing thrown>" when none was).
 template <typename F>
 Error Thrown(F f) {
     try {
@@ -261,6 +261,31 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return n;
     });
+
+// A zlib stream written by hand (one stored deflate block, Adler-32 computed
+// here), not by zlib's own compressor.
+TEST_F(Archive, AcceptsAnyWellFormedZlibStream) {
+    const std::string content = "stored, not deflated";
+    Bytes stream = {0x78, 0x01, 0x01};  // header; final block, stored
+    uint16_t length = static_cast<uint16_t>(content.size());
+    stream.insert(stream.end(), {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                                 static_cast<uint8_t>(~length), static_cast<uint8_t>(~length >> 8)});
+    stream.insert(stream.end(), content.begin(), content.end());
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : content) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    uint32_t adler = (b << 16) | a;
+    for (int i = 3; i >= 0; --i) stream.push_back(static_cast<uint8_t>(adler >> (8 * i)));
+    WriteRaw(IndexEntry(ArchiveNameHash("s.txt"), 0, static_cast<uint32_t>(stream.size()),
+                        static_cast<uint32_t>(content.size())),
+             stream);
+    ArchiveResourceManager archive(Base().c_str());
+    EXPECT_FALSE(archive.Exists("s.txt"));  // nothing before Open
+    archive.Open();
+    EXPECT_EQ(Acquired(archive, "s.txt"), content);
+}
 
 TEST_F(Archive, ShortReadAfterDataFileShrinksIsAnError) {
     ArchiveWriter writer;

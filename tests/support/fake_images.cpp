@@ -1,4 +1,4 @@
-#include "support/fake_images.h"
+#include "fake_images.h"
 
 #include <cstring>
 #include <stdexcept>

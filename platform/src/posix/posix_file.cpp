@@ -118,7 +118,9 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECU
     if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING) return Fail(ERROR_INVALID_PARAMETER);
     if (disposition == TRUNCATE_EXISTING && !(desiredAccess & GENERIC_WRITE)) return Fail(ERROR_INVALID_PARAMETER);
 
-    int flags = O_CLOEXEC;
+    // O_NONBLOCK keeps a FIFO or device from blocking the open; such files are
+    // refused below and regular files ignore the flag.
+    int flags = O_CLOEXEC | O_NONBLOCK;
     DWORD data = desiredAccess & kDataAccess;
     if (data == kDataAccess) {
         flags |= O_RDWR;
@@ -151,6 +153,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECU
         close(fd);
         return Fail(ERROR_ACCESS_DENIED);  // directories and devices are not files
     }
+    if (!(flags & O_PATH)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (SharingConflicts(st.st_dev, st.st_ino, desiredAccess, shareMode)) {
         close(fd);
         return Fail(ERROR_SHARING_VIOLATION);
