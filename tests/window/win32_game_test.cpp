@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
+#include <new>
 #include <string>
 
 #include "library/error.h"
@@ -134,17 +137,19 @@ TEST_F(Win32GameTest, SecondRegistrationOfTheClassFails) {
 }
 
 TEST_F(Win32GameTest, UserDataHoldsTheWholePointer) {
-    auto* game = new TestGame(FreshTitle("Pointer"), 320, 200, 0, 3);
+    // Placed in mapped memory, which lies above 4 GiB on a 64-bit system, so
+    // a 32-bit slot would cut the address.
+    void* memory = mmap(nullptr, sizeof(TestGame), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    ASSERT_GT(reinterpret_cast<uintptr_t>(memory), 0xFFFFFFFFu);
+    auto* game = new (memory) TestGame(FreshTitle("Pointer"), 320, 200, 0, 3);
     game->Create();
-    LONG_PTR stored = GetWindowLongPtrA(game->Window(), GWLP_USERDATA);
-    EXPECT_EQ(stored, reinterpret_cast<LONG_PTR>(game));
-    if (reinterpret_cast<uintptr_t>(game) <= 0xFFFFFFFFu) {
-        ADD_FAILURE() << "the object lies below 4 GiB: the check above proves nothing";
-    }
-    // Messages reach this object, not a cut-down address.
+    EXPECT_EQ(GetWindowLongPtrA(game->Window(), GWLP_USERDATA), reinterpret_cast<LONG_PTR>(game));
+    // Messages reach this object through the stored pointer.
     SendMessageA(game->Window(), WM_CLOSE, 0, 0);
     EXPECT_TRUE(game->IsCloseRequested());
-    delete game;
+    game->~TestGame();
+    munmap(memory, sizeof(TestGame));
 }
 
 struct ProcCase {
