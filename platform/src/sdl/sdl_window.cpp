@@ -129,7 +129,7 @@ ATOM RegisterClassCommon(const WNDCLASSEXA& wc) {
     return c.atom;
 }
 
-// Where a window of `hwnd`'s system menu lives, or null.
+// The window that `menu` is the system menu of, or null.
 std::shared_ptr<Window> MenuOwnerLocked(HMENU menu) {
     WindowState& s = Windows();
     auto it = s.menus.find(reinterpret_cast<uintptr_t>(menu));
