@@ -2,10 +2,8 @@
 // the close request, the message pump and destruction.
 #include "library/win32/win32_game.h"
 
-#include <platform_testing.h>
-
 #include <gtest/gtest.h>
-
+#include <platform_testing.h>
 #include <sys/mman.h>
 
 #include <new>
@@ -186,18 +184,17 @@ TEST_P(WindowProcTest, HandlesTheMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, WindowProcTest,
-    ::testing::Values(
-        ProcCase{"ScreenSaverSwallowed", WM_SYSCOMMAND, SC_SCREENSAVE, 0, false, true, false, false},
-        ProcCase{"MonitorPowerSwallowed", WM_SYSCOMMAND, SC_MONITORPOWER, 0, false, true, false, false},
-        // Compared exactly: a command with the low bits set goes on.
-        ProcCase{"ScreenSaverWithLowBits", WM_SYSCOMMAND, SC_SCREENSAVE | 2, 0, false, true, true, false},
-        // The default sends WM_CLOSE, which only sets the request.
-        ProcCase{"SysCommandClose", WM_SYSCOMMAND, SC_CLOSE, 0, true, true, true, false},
-        ProcCase{"CloseOnlyRequests", WM_CLOSE, 0, 0, true, true, false, false},
-        ProcCase{"Deactivated", WM_ACTIVATEAPP, FALSE, 0, false, false, true, false},
-        ProcCase{"Activated", WM_ACTIVATEAPP, TRUE, 0, false, true, true, false},
-        ProcCase{"DestroyPostsQuit", WM_DESTROY, 0, 0, false, true, false, true},
-        ProcCase{"OtherToDefault", WM_USER + 7, 0, 0, false, true, true, false}),
+    ::testing::Values(ProcCase{"ScreenSaverSwallowed", WM_SYSCOMMAND, SC_SCREENSAVE, 0, false, true, false, false},
+                      ProcCase{"MonitorPowerSwallowed", WM_SYSCOMMAND, SC_MONITORPOWER, 0, false, true, false, false},
+                      // Compared exactly: a command with the low bits set goes on.
+                      ProcCase{"ScreenSaverWithLowBits", WM_SYSCOMMAND, SC_SCREENSAVE | 2, 0, false, true, true, false},
+                      // The default sends WM_CLOSE, which only sets the request.
+                      ProcCase{"SysCommandClose", WM_SYSCOMMAND, SC_CLOSE, 0, true, true, true, false},
+                      ProcCase{"CloseOnlyRequests", WM_CLOSE, 0, 0, true, true, false, false},
+                      ProcCase{"Deactivated", WM_ACTIVATEAPP, FALSE, 0, false, false, true, false},
+                      ProcCase{"Activated", WM_ACTIVATEAPP, TRUE, 0, false, true, true, false},
+                      ProcCase{"DestroyPostsQuit", WM_DESTROY, 0, 0, false, true, false, true},
+                      ProcCase{"OtherToDefault", WM_USER + 7, 0, 0, false, true, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Win32GameTest, CloseBoxOnlySetsTheRequest) {
@@ -241,7 +238,7 @@ TEST_F(Win32GameTest, ExecuteRunsThenDestroysAndKeepsTheStaleHandle) {
     EXPECT_EQ(game.runs, 1);
     EXPECT_TRUE(game.windowDuringRun);
     EXPECT_FALSE(IsWindow(w));
-    EXPECT_EQ(game.Window(), w);  // stale on purpose
+    EXPECT_EQ(game.Window(), w);           // stale on purpose
     EXPECT_FALSE(game.ProcessMessages());  // Execute took the quit
     game.Destroy();
     EXPECT_EQ(game.Window(), nullptr);
