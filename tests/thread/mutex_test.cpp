@@ -1,12 +1,10 @@
 // Mutexes of the stand-in within one process: ownership, names and lock files.
 // (Two processes: tests/window/mutex_test.cpp.)
-#include <windows.h>
-
-#include <gtest/gtest.h>
-
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <windows.h>
 
 #include <cstdlib>
 #include <set>

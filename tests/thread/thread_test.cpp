@@ -1,9 +1,6 @@
 // The library's Thread, WaitableTimer and Event wrappers.
-#include "library/win32/win32_thread.h"
-
-#include <platform_testing.h>
-
 #include <gtest/gtest.h>
+#include <platform_testing.h>
 
 #include <atomic>
 #include <mutex>
@@ -11,6 +8,7 @@
 #include <thread>
 
 #include "library/error.h"
+#include "library/win32/win32_thread.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 // The stand-in's user32 window functions, headless: creation messages, the
 // message queue, default handling, window data and metrics.
-#include <windows.h>
-#include <platform_testing.h>
-
 #include <gtest/gtest.h>
+#include <platform_testing.h>
+#include <windows.h>
 
 #include <string>
 #include <thread>

@@ -6,9 +6,8 @@
 // Virtual clock: the deadlines of other threads' timed waits are recorded, so
 // that the driver thread, when it blocks, jumps to the first of them too (a
 // worker that polls every 250 ms still ends while the driver waits for it).
-#include <synchapi.h>
-
 #include <handleapi.h>
+#include <synchapi.h>
 
 #include <algorithm>
 #include <mutex>
@@ -222,8 +221,8 @@ HANDLE CreateWaitableTimerA(LPSECURITY_ATTRIBUTES, BOOL manualReset, LPCSTR) {
 // dueTime: negative = relative, in 100 ns units; positive = absolute, which
 // the stand-in takes on its own clock (100 ns since the clock's start).
 // period: milliseconds, 0 = once.
-BOOL SetWaitableTimer(HANDLE timer, const LARGE_INTEGER* dueTime, LONG period, PTIMERAPCROUTINE completion,
-                      LPVOID, BOOL) {
+BOOL SetWaitableTimer(HANDLE timer, const LARGE_INTEGER* dueTime, LONG period, PTIMERAPCROUTINE completion, LPVOID,
+                      BOOL) {
     auto t = Lookup<TimerObject>(timer, KernelKind::WaitableTimer);
     if (!t) return InvalidHandle();
     if (!dueTime || period < 0 || completion) {
@@ -288,7 +287,8 @@ void Sleep(DWORD milliseconds) {
     std::unique_lock<std::mutex> lock(KernelLock());
     const ULONGLONG deadline = DeadlineAfter(milliseconds);
     DeadlineRecord record(deadline);
-    ClockWait(lock, deadline, [] { return false; }, [] { return FirstOtherDeadline(); });
+    ClockWait(
+        lock, deadline, [] { return false; }, [] { return FirstOtherDeadline(); });
 }
 
 // Critical sections are recursive, as on Win32.

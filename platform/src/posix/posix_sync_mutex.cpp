@@ -11,13 +11,11 @@
 // the user with no access for others. The name
 // is escaped (every byte outside [A-Za-z0-9_-] becomes %XX), so it cannot
 // change the path.
-#include <synchapi.h>
-
-#include <handleapi.h>
-#include <processthreadsapi.h>
-
 #include <errno.h>
 #include <fcntl.h>
+#include <handleapi.h>
+#include <processthreadsapi.h>
+#include <synchapi.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
