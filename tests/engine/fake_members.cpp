@@ -134,7 +134,6 @@ void FakeMembers::UseSkill(Engine*, int slot, int delay) { log.push_back(Pair("U
 
 void FakeMembers::Fire(Engine* e, int power, Angle angle, int delay) {
     fires.push_back({power, angle.value, delay});
-    e->power = 0;
     e->turnState = ShotInProgress;
 }
 
