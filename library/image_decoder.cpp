@@ -3,6 +3,10 @@
 // before the buffer is sized or a byte is read.
 #include "library/image_decoder.h"
 
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("O3")
+#endif
+
 #include <cstring>
 #include <new>
 #include <vector>
@@ -100,7 +104,16 @@ void InterleaveRow(const uint8* const* rows, int channels, int width, uint8* out
     const uint8* g = rows[1];
     const uint8* b = rows[2];
     if (channels == 3) {
-        for (int x = 0; x < width; ++x, out += 3) {
+        int x = 0;
+        for (; x + 4 <= width; x += 4, out += 12) {
+            uint32 w0 = b[x] | g[x] << 8 | r[x] << 16 | static_cast<uint32>(b[x + 1]) << 24;
+            uint32 w1 = g[x + 1] | r[x + 1] << 8 | b[x + 2] << 16 | static_cast<uint32>(g[x + 2]) << 24;
+            uint32 w2 = r[x + 2] | b[x + 3] << 8 | g[x + 3] << 16 | static_cast<uint32>(r[x + 3]) << 24;
+            std::memcpy(out, &w0, 4);
+            std::memcpy(out + 4, &w1, 4);
+            std::memcpy(out + 8, &w2, 4);
+        }
+        for (; x < width; ++x, out += 3) {
             out[0] = b[x];
             out[1] = g[x];
             out[2] = r[x];
@@ -109,7 +122,29 @@ void InterleaveRow(const uint8* const* rows, int channels, int width, uint8* out
     }
     const uint8* a = rows[3];
     const UnmatteTable& t = GetUnmatteTable();
-    for (int x = 0; x < width; ++x, out += 4) {
+    int x = 0;
+    for (; x + 8 <= width; x += 8, out += 32) {
+        // Eight alphas that are all 0 or 255 need no un-matting: every byte
+        // equals its own bits shifted by one.
+        uint64 alphas;
+        std::memcpy(&alphas, a + x, 8);
+        const uint64 low7 = 0x7F7F7F7F7F7F7F7Full;
+        if ((alphas & low7) == ((alphas >> 1) & low7)) {
+            for (int k = 0; k < 8; ++k) {
+                uint32 v = static_cast<uint32>(b[x + k]) | static_cast<uint32>(g[x + k]) << 8 |
+                           static_cast<uint32>(r[x + k]) << 16 | static_cast<uint32>(a[x + k]) << 24;
+                std::memcpy(out + 4 * k, &v, 4);
+            }
+            continue;
+        }
+        for (int k = 0; k < 8; ++k) {
+            const uint8* u = t.value[a[x + k]];
+            uint32 v = static_cast<uint32>(u[b[x + k]]) | static_cast<uint32>(u[g[x + k]]) << 8 |
+                       static_cast<uint32>(u[r[x + k]]) << 16 | static_cast<uint32>(a[x + k]) << 24;
+            std::memcpy(out + 4 * k, &v, 4);
+        }
+    }
+    for (; x < width; ++x, out += 4) {
         const uint8* u = t.value[a[x]];
         uint32 v = static_cast<uint32>(u[b[x]]) | static_cast<uint32>(u[g[x]]) << 8 |
                    static_cast<uint32>(u[r[x]]) << 16 | static_cast<uint32>(a[x]) << 24;
@@ -305,6 +340,7 @@ void ImagePSDDecoder::Decode(const uint8* data, uint32 size, int) {
     if (compression == 0) {
         if (plane > size || pos + plane * decoded > size) ZK_THROW(kMsgPSDInvalid, 342);
         PrepareImage(width, height, format, kMsgPSDInvalid, 342);
+        if (plane == 0) return;  // no pixels, however many rows the header counts
         const uint8* rows[4];
         for (int c = 0; c < decoded; ++c) rows[c] = data + pos + static_cast<size_t>(plane) * c;
         for (int32 y = 0; y < image.height; ++y) {
@@ -333,6 +369,7 @@ void ImagePSDDecoder::Decode(const uint8* data, uint32 size, int) {
         if (last + (width + 127) / 128 * 2 > size) ZK_THROW(kMsgPSDInvalid, 342);
     }
     PrepareImage(width, height, format, kMsgPSDInvalid, 342);
+    if (plane == 0) return;
     int w = image.width;
     std::vector<uint8> rowBuffer(static_cast<size_t>(w) * decoded);
     const uint8* rows[4];

@@ -467,6 +467,15 @@ TEST(ImageDecoder, EmptyImagesDecodeWithoutABuffer) {
     EXPECT_EQ(out.width, 0);
     EXPECT_EQ(out.height, 0x60000001);
     EXPECT_EQ(d.Image().capacity, 0u);
+
+    PSDOptions raw;
+    raw.channels = 3;
+    std::vector<uint8_t> psd = EncodePSD(Picture(0, 1), raw);
+    Put32BE(psd, 14, 0x08000005);
+    ImagePSDDecoder p;
+    out = DecodeBytes(p, psd);
+    EXPECT_EQ(out.width, 0);
+    EXPECT_EQ(out.height, 0x08000005);
 }
 
 }  // namespace
