@@ -234,3 +234,21 @@ TEST(PixelFormatConverter, EmptyRectangleWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PixelFormatConverter, OversizedScratchFailsCleanly) {
+    // 65536 x 32768 x 3 bytes passes 2^32: refused as out of memory before any
+    // pixel is read, leaving an empty converter that still works.
+    PixelFormatConverter c;
+    uint8_t small[16] = {}, out[16] = {};
+    c.Convert(small, out, 2, 2, 4, kPixelFormatRGB565, 8, kPixelFormatARGB8888);
+    EXPECT_EQ(c.Capacity(), 12u);
+    EXPECT_THROW(c.Convert(small, out, 65536, 32768, 4, kPixelFormatRGB565, 8, kPixelFormatARGB8888),
+                 std::bad_alloc);
+    EXPECT_EQ(c.Capacity(), 12u);
+    c.Convert(small, out, 2, 2, 4, kPixelFormatXRGB1555, 8, kPixelFormatARGB8888);
+    EXPECT_EQ(out[3], 0xFF);
+}
+
+}  // namespace
