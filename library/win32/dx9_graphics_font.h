@@ -1,0 +1,26 @@
+// What the 2D contexts and the screen target use of DX9Font: its D3DX font
+// object and attaching it to the back buffer. Until the font class is part of
+// the build, text draws nothing.
+#ifndef ZARKEL_LIBRARY_WIN32_DX9_GRAPHICS_FONT_H
+#define ZARKEL_LIBRARY_WIN32_DX9_GRAPHICS_FONT_H
+
+#include "library/graphics.h"
+
+#if __has_include("library/win32/dx9_font.h")
+#include <d3dx9.h>
+
+#include "library/win32/dx9_font.h"
+#define ZK_HAVE_DX9_FONT 1
+
+inline ID3DXFont* D3DXFontOf(Font* font) { return font ? static_cast<DX9Font*>(font)->d3dxFont : nullptr; }
+inline void AttachFontToSurface(Font* font, IDirect3DSurface9* surface) {
+    static_cast<DX9Font*>(font)->AttachDC(surface);
+}
+#else
+#define ZK_HAVE_DX9_FONT 0
+struct ID3DXFont;
+inline ID3DXFont* D3DXFontOf(Font*) { return nullptr; }
+inline void AttachFontToSurface(Font*, IDirect3DSurface9*) {}
+#endif
+
+#endif
