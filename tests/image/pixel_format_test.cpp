@@ -66,10 +66,13 @@ void Pack(int format, Rgba c, uint8_t* out) {
 
 TEST(PixelFormatConverter, ConvertsEveryPairHonouringPitches) {
     const int w = 6, h = 2;  // one four-pixel block and a tail of two per row
+    // Padded rows (sentinels between them), and rows packed back to back.
+    for (int pad : {1, 0})
     for (int src = 0; src <= 4; ++src) {
         for (int dst = 0; dst <= 4; ++dst) {
-            SCOPED_TRACE("source " + std::to_string(src) + " target " + std::to_string(dst));
-            const int srcPitch = w * Bpp(src) + 5, dstPitch = w * Bpp(dst) + 7;
+            SCOPED_TRACE("source " + std::to_string(src) + " target " + std::to_string(dst) + " padded " +
+                         std::to_string(pad));
+            const int srcPitch = w * Bpp(src) + 5 * pad, dstPitch = w * Bpp(dst) + 7 * pad;
             std::vector<uint8_t> in(srcPitch * h, kSentinel);
             for (int y = 0; y < h; ++y)
                 for (int i = 0; i < w * Bpp(src); ++i) in[y * srcPitch + i] = uint8_t(37 * (y * 16 + i) + 11 * src + 3);
