@@ -10,8 +10,8 @@
 
 class Cursor {
 public:
-    static const int32 kMaxAcceleration = 4;
-    static const int32 kMaxSpeed = 8;  // speed 4 moves one pixel per unit of motion
+    static constexpr int32 kMaxAcceleration = 4;
+    static constexpr int32 kMaxSpeed = 8;  // speed 4 moves one pixel per unit of motion
 
     Cursor();
 

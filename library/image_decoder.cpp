@@ -3,8 +3,13 @@
 // before the buffer is sized or a byte is read.
 #include "library/image_decoder.h"
 
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("O3")
+#endif
+
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "library/error.h"
 
@@ -77,6 +82,76 @@ inline uint8 Unmatte(int c, int a) {
     return static_cast<uint8>(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
+// Unmatte for every (alpha, colour) pair, so that the pixel loop does no
+// division; rows for alpha 0 and 255 hold the colour unchanged.
+struct UnmatteTable {
+    uint8 value[256][256];
+    UnmatteTable() {
+        for (int a = 0; a < 256; ++a)
+            for (int c = 0; c < 256; ++c) value[a][c] = a == 0 || a == 255 ? static_cast<uint8>(c) : Unmatte(c, a);
+    }
+};
+
+const UnmatteTable& GetUnmatteTable() {
+    static const UnmatteTable table;
+    return table;
+}
+
+// One output row from the red, green, blue (and alpha) rows of the planes:
+// B, G, R bytes, or B, G, R, A words with the colour un-matted.
+void InterleaveRow(const uint8* const* rows, int channels, int width, uint8* out) {
+    const uint8* r = rows[0];
+    const uint8* g = rows[1];
+    const uint8* b = rows[2];
+    if (channels == 3) {
+        int x = 0;
+        for (; x + 4 <= width; x += 4, out += 12) {
+            uint32 w0 = b[x] | g[x] << 8 | r[x] << 16 | static_cast<uint32>(b[x + 1]) << 24;
+            uint32 w1 = g[x + 1] | r[x + 1] << 8 | b[x + 2] << 16 | static_cast<uint32>(g[x + 2]) << 24;
+            uint32 w2 = r[x + 2] | b[x + 3] << 8 | g[x + 3] << 16 | static_cast<uint32>(r[x + 3]) << 24;
+            std::memcpy(out, &w0, 4);
+            std::memcpy(out + 4, &w1, 4);
+            std::memcpy(out + 8, &w2, 4);
+        }
+        for (; x < width; ++x, out += 3) {
+            out[0] = b[x];
+            out[1] = g[x];
+            out[2] = r[x];
+        }
+        return;
+    }
+    const uint8* a = rows[3];
+    const UnmatteTable& t = GetUnmatteTable();
+    int x = 0;
+    for (; x + 8 <= width; x += 8, out += 32) {
+        // Eight alphas that are all 0 or 255 need no un-matting: every byte
+        // equals its own bits shifted by one.
+        uint64 alphas;
+        std::memcpy(&alphas, a + x, 8);
+        const uint64 low7 = 0x7F7F7F7F7F7F7F7Full;
+        if ((alphas & low7) == ((alphas >> 1) & low7)) {
+            for (int k = 0; k < 8; ++k) {
+                uint32 v = static_cast<uint32>(b[x + k]) | static_cast<uint32>(g[x + k]) << 8 |
+                           static_cast<uint32>(r[x + k]) << 16 | static_cast<uint32>(a[x + k]) << 24;
+                std::memcpy(out + 4 * k, &v, 4);
+            }
+            continue;
+        }
+        for (int k = 0; k < 8; ++k) {
+            const uint8* u = t.value[a[x + k]];
+            uint32 v = static_cast<uint32>(u[b[x + k]]) | static_cast<uint32>(u[g[x + k]]) << 8 |
+                       static_cast<uint32>(u[r[x + k]]) << 16 | static_cast<uint32>(a[x + k]) << 24;
+            std::memcpy(out + 4 * k, &v, 4);
+        }
+    }
+    for (; x < width; ++x, out += 4) {
+        const uint8* u = t.value[a[x]];
+        uint32 v = static_cast<uint32>(u[b[x]]) | static_cast<uint32>(u[g[x]]) << 8 |
+                   static_cast<uint32>(u[r[x]]) << 16 | static_cast<uint32>(a[x]) << 24;
+        std::memcpy(out, &v, 4);
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -146,6 +221,7 @@ void ImageBMPDecoder::Decode(const uint8* data, uint32 size, int) {
     if (stride > size || offset + stride * static_cast<uint64>(height) > size) ZK_THROW(kMsgBMPInvalid);
 
     PrepareImage(width, static_cast<uint64>(height), kPixelFormatRGB888, kMsgBMPInvalid, __LINE__);
+    if (rowBytes == 0) return;  // no rows to copy, however many the header counts
     const uint8* row = data + offset;
     for (int32 r = height - 1; r >= 0; --r, row += stride) {
         std::memcpy(image.pixels + static_cast<size_t>(r) * image.pitch, row, static_cast<size_t>(rowBytes));
@@ -259,73 +335,69 @@ void ImagePSDDecoder::Decode(const uint8* data, uint32 size, int) {
 
     int decoded = channels == 3 ? 3 : 4;  // further channels are ignored
     int format = decoded == 3 ? kPixelFormatRGB888 : kPixelFormatARGB8888;
-    static const int kPlace[4] = {2, 1, 0, 3};  // red, green, blue, alpha -> byte of the B, G, R, A pixel
     uint64 plane = width * height;
 
     if (compression == 0) {
         if (plane > size || pos + plane * decoded > size) ZK_THROW(kMsgPSDInvalid, 342);
         PrepareImage(width, height, format, kMsgPSDInvalid, 342);
-        size_t count = static_cast<size_t>(plane);
-        for (int c = 0; c < decoded; ++c) {
-            const uint8* in = data + pos + static_cast<size_t>(plane) * c;
-            uint8* out = image.pixels + kPlace[c];
-            for (size_t i = 0; i < count; ++i) out[i * decoded] = in[i];
+        if (plane == 0) return;  // no pixels, however many rows the header counts
+        const uint8* rows[4];
+        for (int c = 0; c < decoded; ++c) rows[c] = data + pos + static_cast<size_t>(plane) * c;
+        for (int32 y = 0; y < image.height; ++y) {
+            InterleaveRow(rows, decoded, image.width, image.pixels + static_cast<size_t>(y) * image.pitch);
+            for (int c = 0; c < decoded; ++c) rows[c] += image.width;
         }
-    } else {
-        uint64 rows = static_cast<uint64>(channels) * height;
-        uint64 tableAt = pos;
-        pos += rows * 2;
-        if (size < pos) ZK_THROW(kMsgPSDInvalid, 276);
-        // The rows start where the running sum of the counts puts them, so the
-        // last decoded row starts furthest on; it needs at least one 2-byte
-        // packet per 128 pixels. Checking it first keeps a short file from
-        // sizing a large buffer.
-        uint64 decodedRows = static_cast<uint64>(decoded) * height;
-        if (decodedRows > 0 && width > 0) {
-            uint64 lastStart = pos;
-            for (uint64 i = 0; i + 1 < decodedRows; ++i) lastStart += BE16(data + tableAt + i * 2);
-            if (lastStart + (width + 127) / 128 * 2 > size) ZK_THROW(kMsgPSDInvalid, 342);
-        }
-        PrepareImage(width, height, format, kMsgPSDInvalid, 342);
-        int w = image.width;
-        uint64 rowStart = pos;
+        return;
+    }
+
+    uint64 tableAt = pos;
+    pos += static_cast<uint64>(channels) * height * 2;
+    if (size < pos) ZK_THROW(kMsgPSDInvalid, 276);
+    // Where each decoded channel's first row starts: the running sum of the
+    // counts (the compressed rows follow channel by channel).
+    uint64 rowAt[4];
+    uint64 at = pos;
+    for (int c = 0; c < decoded; ++c) {
+        rowAt[c] = at;
+        for (uint64 y = 0; y < height; ++y) at += BE16(data + tableAt + (c * height + y) * 2);
+    }
+    // The last decoded row starts furthest on and needs at least one 2-byte
+    // packet per 128 pixels. Checking it first keeps a short file from sizing
+    // a large buffer.
+    if (height > 0 && width > 0) {
+        uint64 last = at - BE16(data + tableAt + (static_cast<uint64>(decoded) * height - 1) * 2);
+        if (last + (width + 127) / 128 * 2 > size) ZK_THROW(kMsgPSDInvalid, 342);
+    }
+    PrepareImage(width, height, format, kMsgPSDInvalid, 342);
+    if (plane == 0) return;
+    int w = image.width;
+    std::vector<uint8> rowBuffer(static_cast<size_t>(w) * decoded);
+    const uint8* rows[4];
+    for (int c = 0; c < decoded; ++c) rows[c] = rowBuffer.data() + static_cast<size_t>(w) * c;
+    for (int32 y = 0; y < image.height; ++y) {
         for (int c = 0; c < decoded; ++c) {
-            for (int32 y = 0; y < image.height; ++y) {
-                uint64 at = rowStart;
-                rowStart += BE16(data + tableAt + (static_cast<uint64>(c) * height + y) * 2);
-                uint8* out = image.pixels + static_cast<size_t>(y) * image.pitch + kPlace[c];
-                int x = 0;
-                while (x < w) {
-                    if (at >= size) ZK_THROW(kMsgPSDInvalid, 342);
-                    int n = static_cast<int8>(data[at++]);
-                    if (n >= 0) {
-                        int count = n + 1 < w - x ? n + 1 : w - x;
-                        if (at + count > size) ZK_THROW(kMsgPSDInvalid, 342);
-                        const uint8* in = data + at;
-                        for (int i = 0; i < count; ++i) out[static_cast<size_t>(x + i) * decoded] = in[i];
-                        at += n + 1;
-                        x += count;
-                    } else if (n != -128) {
-                        if (at >= size) ZK_THROW(kMsgPSDInvalid, 342);
-                        uint8 v = data[at++];
-                        int count = 1 - n < w - x ? 1 - n : w - x;
-                        for (int i = 0; i < count; ++i) out[static_cast<size_t>(x + i) * decoded] = v;
-                        x += count;
-                    }
+            uint64 p = rowAt[c];
+            rowAt[c] += BE16(data + tableAt + (c * height + y) * 2);
+            uint8* out = rowBuffer.data() + static_cast<size_t>(w) * c;
+            // A row ends at width pixels; a packet that passes the end is cut.
+            int x = 0;
+            while (x < w) {
+                if (p >= size) ZK_THROW(kMsgPSDInvalid, 342);
+                int n = static_cast<int8>(data[p++]);
+                if (n >= 0) {
+                    int count = n + 1 < w - x ? n + 1 : w - x;
+                    if (p + count > size) ZK_THROW(kMsgPSDInvalid, 342);
+                    std::memcpy(out + x, data + p, static_cast<size_t>(count));
+                    p += n + 1;
+                    x += count;
+                } else if (n != -128) {
+                    if (p >= size) ZK_THROW(kMsgPSDInvalid, 342);
+                    int count = 1 - n < w - x ? 1 - n : w - x;
+                    std::memset(out + x, data[p++], static_cast<size_t>(count));
+                    x += count;
                 }
             }
         }
-    }
-
-    if (decoded == 4) {
-        uint8* p = image.pixels;
-        for (uint64 i = 0; i < plane; ++i, p += 4) {
-            int a = p[3];
-            if (a > 0 && a < 255) {
-                p[0] = Unmatte(p[0], a);
-                p[1] = Unmatte(p[1], a);
-                p[2] = Unmatte(p[2], a);
-            }
-        }
+        InterleaveRow(rows, decoded, w, image.pixels + static_cast<size_t>(y) * image.pitch);
     }
 }

@@ -16,10 +16,10 @@
 
 class InputDevice : public Input {
 public:
-    static const int kRingSize = 2048;
-    static const int kMaxRecords = 2048;
-    static const DWORD kKeyboardBufferSize = 256;   // records DirectInput keeps between polls
-    static const DWORD kMouseBufferSize = 1024;
+    static constexpr int kRingSize = 2048;
+    static constexpr int kMaxRecords = 2048;
+    static constexpr DWORD kKeyboardBufferSize = 256;   // records DirectInput keeps between polls
+    static constexpr DWORD kMouseBufferSize = 1024;
 
     explicit InputDevice(HWND window);
     ~InputDevice() override;

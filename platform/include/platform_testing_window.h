@@ -1,7 +1,38 @@
-// Test control of the window shell: headless mode, the last message box.
+// Test control of the window shell and the threads: headless mode, the last
+// message box, the user's close box and focus, the cursor counter and failure
+// injection for thread creation.
 #ifndef ZARKEL_PLATFORM_TESTING_WINDOW_H
 #define ZARKEL_PLATFORM_TESTING_WINDOW_H
 
 #include "windef.h"
+
+// Headless: windows get no SDL window (nothing on screen), everything else is
+// the same. Decided at the first use (no display means headless); a test may
+// force it before it creates a window.
+void PlatformTestingSetHeadless(BOOL headless);
+BOOL PlatformTestingIsHeadless(void);
+
+// The last message box ("" before any), its type flags and how many were shown.
+const char* PlatformTestingLastMessageBoxCaption(void);
+const char* PlatformTestingLastMessageBoxText(void);
+UINT PlatformTestingLastMessageBoxType(void);
+DWORD PlatformTestingMessageBoxCount(void);
+
+// As if the user clicked the window's close box, or its focus came or went:
+// the event goes through the SDL event pump and arrives at the next
+// PeekMessageA (WM_SYSCOMMAND SC_CLOSE posted; WM_ACTIVATEAPP sent).
+BOOL PlatformTestingRequestWindowClose(HWND window);
+BOOL PlatformTestingSetWindowFocus(HWND window, BOOL focused);
+
+// The system cursor's display counter (ShowCursor) and the current SetCursor.
+int PlatformTestingCursorCount(void);
+HCURSOR PlatformTestingCurrentCursor(void);
+
+// DefWindowProcA calls so far and the last message it handled.
+DWORD PlatformTestingDefWindowProcCalls(void);
+UINT PlatformTestingLastDefWindowProcMessage(void);
+
+// The next `count` CreateThread calls fail (ERROR_NOT_ENOUGH_MEMORY).
+void PlatformTestingFailThreadCreation(DWORD count);
 
 #endif

@@ -48,7 +48,7 @@ std::string Acquired(ArchiveResourceManager& archive, const char* name) {
     return out;
 }
 
-// Runs `f`, expecting an Error; returns its message ("" when none was thrown).
+// Runs `f`, expecting an Error, and returns it (message "<nothing thrown>" when none was).
 template <typename F>
 Error Thrown(F f) {
     try {
@@ -238,22 +238,23 @@ TEST_P(ArchiveDamage, IsAnErrorNamingTheEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArchiveDamage,
-    ::testing::Values(
-        DamageCase{"truncated stream",
-                   [](uint32_t&, uint32_t& stored, uint32_t&, Bytes& data) {
-                       stored -= 10;
-                       data.resize(stored);
-                   }},
-        DamageCase{"corrupt bytes", [](uint32_t&, uint32_t&, uint32_t&, Bytes& data) { data[data.size() / 2] ^= 0x5A; }},
-        DamageCase{"stored size past the end of the data file",
-                   [](uint32_t&, uint32_t& stored, uint32_t&, Bytes&) { stored += 1; }},
-        DamageCase{"offset past the end of the data file",
-                   [](uint32_t& offset, uint32_t&, uint32_t&, Bytes&) { offset = 0xFFFFFFF0u; }},
-        DamageCase{"huge stored size", [](uint32_t&, uint32_t& stored, uint32_t&, Bytes&) { stored = 0xFFFFFFFFu; }},
-        DamageCase{"unpacked size smaller than the content",
-                   [](uint32_t&, uint32_t&, uint32_t& unpacked, Bytes&) { unpacked = 100; }},
-        DamageCase{"unpacked size no stream can reach",
-                   [](uint32_t&, uint32_t&, uint32_t& unpacked, Bytes&) { unpacked = 0xFFFFFFFFu; }}),
+    ::testing::Values(DamageCase{"truncated stream",
+                                 [](uint32_t&, uint32_t& stored, uint32_t&, Bytes& data) {
+                                     stored -= 10;
+                                     data.resize(stored);
+                                 }},
+                      DamageCase{"corrupt bytes",
+                                 [](uint32_t&, uint32_t&, uint32_t&, Bytes& data) { data[data.size() / 2] ^= 0x5A; }},
+                      DamageCase{"stored size past the end of the data file",
+                                 [](uint32_t&, uint32_t& stored, uint32_t&, Bytes&) { stored += 1; }},
+                      DamageCase{"offset past the end of the data file",
+                                 [](uint32_t& offset, uint32_t&, uint32_t&, Bytes&) { offset = 0xFFFFFFF0u; }},
+                      DamageCase{"huge stored size",
+                                 [](uint32_t&, uint32_t& stored, uint32_t&, Bytes&) { stored = 0xFFFFFFFFu; }},
+                      DamageCase{"unpacked size smaller than the content",
+                                 [](uint32_t&, uint32_t&, uint32_t& unpacked, Bytes&) { unpacked = 100; }},
+                      DamageCase{"unpacked size no stream can reach",
+                                 [](uint32_t&, uint32_t&, uint32_t& unpacked, Bytes&) { unpacked = 0xFFFFFFFFu; }}),
     [](const ::testing::TestParamInfo<DamageCase>& info) {
         std::string n = info.param.what;
         for (char& ch : n) {
@@ -261,6 +262,31 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return n;
     });
+
+// A zlib stream written by hand (one stored deflate block, Adler-32 computed
+// here), not by zlib's own compressor.
+TEST_F(Archive, AcceptsAnyWellFormedZlibStream) {
+    const std::string content = "stored, not deflated";
+    Bytes stream = {0x78, 0x01, 0x01};  // header; final block, stored
+    uint16_t length = static_cast<uint16_t>(content.size());
+    stream.insert(stream.end(), {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                                 static_cast<uint8_t>(~length), static_cast<uint8_t>(~length >> 8)});
+    stream.insert(stream.end(), content.begin(), content.end());
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : content) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    uint32_t adler = (b << 16) | a;
+    for (int i = 3; i >= 0; --i) stream.push_back(static_cast<uint8_t>(adler >> (8 * i)));
+    WriteRaw(IndexEntry(ArchiveNameHash("s.txt"), 0, static_cast<uint32_t>(stream.size()),
+                        static_cast<uint32_t>(content.size())),
+             stream);
+    ArchiveResourceManager archive(Base().c_str());
+    EXPECT_FALSE(archive.Exists("s.txt"));  // nothing before Open
+    archive.Open();
+    EXPECT_EQ(Acquired(archive, "s.txt"), content);
+}
 
 TEST_F(Archive, ShortReadAfterDataFileShrinksIsAnError) {
     ArchiveWriter writer;

@@ -1,3 +1,5 @@
+#include "library/win32/file.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "library/win32/file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -89,6 +90,9 @@ TEST_F(FileTest, ExistsAnswersForFilesOnly) {
     EXPECT_EQ(File::Exists(dir.File("A.bin").c_str()), -3);  // names are case-sensitive
     File f;
     EXPECT_EQ(f.Open(dir.File("folder").c_str(), 1), -13);
+    ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    EXPECT_EQ(File::Exists(dir.File("pipe").c_str()), -3);
+    EXPECT_EQ(f.Open(dir.File("pipe").c_str(), 1), -13);  // refused, not blocked waiting for a writer
 }
 
 TEST_F(FileTest, ClosedFileFailsReadsAndReportsNoSize) {

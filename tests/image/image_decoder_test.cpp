@@ -458,6 +458,24 @@ TEST(ImageDecoder, EmptyImagesDecodeWithoutABuffer) {
     EXPECT_EQ(out.width, 0);
     EXPECT_EQ(out.height, 7);
     EXPECT_EQ(tga.Image().capacity, 0u);
+
+    // Zero width and a row count near 2^31: nothing to copy, and no loop over the rows.
+    std::vector<uint8_t> bmp = EncodeBMP(Picture(0, 1));
+    Put32LE(bmp, 22, 0x60000001);
+    ImageBMPDecoder d;
+    out = DecodeBytes(d, bmp);
+    EXPECT_EQ(out.width, 0);
+    EXPECT_EQ(out.height, 0x60000001);
+    EXPECT_EQ(d.Image().capacity, 0u);
+
+    PSDOptions raw;
+    raw.channels = 3;
+    std::vector<uint8_t> psd = EncodePSD(Picture(0, 1), raw);
+    Put32BE(psd, 14, 0x08000005);
+    ImagePSDDecoder p;
+    out = DecodeBytes(p, psd);
+    EXPECT_EQ(out.width, 0);
+    EXPECT_EQ(out.height, 0x08000005);
 }
 
 }  // namespace

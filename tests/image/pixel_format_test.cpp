@@ -65,7 +65,7 @@ void Pack(int format, Rgba c, uint8_t* out) {
 }
 
 TEST(PixelFormatConverter, ConvertsEveryPairHonouringPitches) {
-    const int w = 3, h = 2;
+    const int w = 6, h = 2;  // one four-pixel block and a tail of two per row
     for (int src = 0; src <= 4; ++src) {
         for (int dst = 0; dst <= 4; ++dst) {
             SCOPED_TRACE("source " + std::to_string(src) + " target " + std::to_string(dst));

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -185,6 +186,40 @@ TEST(StbCompare, PartialAlphaUnmattesByIntegerRule) {
         }
     }
     EXPECT_TRUE(sawPartial);
+}
+
+}  // namespace
+
+namespace {
+
+// Every demo picture decodes with the decoder its extension names and matches
+// stb_image (alpha in the demo PSDs is 0, 128 or 255: compared within one).
+TEST(StbCompare, DemoContentImages) {
+    std::string folder = std::string(ZARKEL_BINARY_DIR) + "/demo_content/test-image";
+    int seen[3] = {0, 0, 0};
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::string path = entry.path().string(), ext = entry.path().extension().string();
+        SCOPED_TRACE(path);
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ImageBMPDecoder bmp;
+        ImageTGADecoder tga;
+        ImagePSDDecoder psd;
+        ImageDecoder* d = ext == ".bmp" ? static_cast<ImageDecoder*>(&bmp) : ext == ".tga" ? static_cast<ImageDecoder*>(&tga) : &psd;
+        ++seen[ext == ".bmp" ? 0 : ext == ".tga" ? 1 : 2];
+        DecodedCopy got = DecodeBytes(*d, file);
+        StbImage want = StbDecode(file);
+        ASSERT_EQ(got.width, want.width);
+        ASSERT_EQ(got.height, want.height);
+        std::vector<uint8_t> rgba = ToRGBA(got);
+        for (size_t i = 0; i < rgba.size(); ++i) {
+            // 16-bit files: stb_image scales 5-bit channels, the engine shifts them.
+            int expected = got.format == kPixelFormatXRGB1555 && i % 4 != 3 ? (want.rgba[i] * 31 + 127) / 255 << 3
+                                                                             : want.rgba[i];
+            ASSERT_NEAR(rgba[i], expected, ext == ".psd" ? 1 : 0) << "byte " << i;
+        }
+    }
+    for (int n : seen) EXPECT_GT(n, 0);
 }
 
 }  // namespace

@@ -118,7 +118,9 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECU
     if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING) return Fail(ERROR_INVALID_PARAMETER);
     if (disposition == TRUNCATE_EXISTING && !(desiredAccess & GENERIC_WRITE)) return Fail(ERROR_INVALID_PARAMETER);
 
-    int flags = O_CLOEXEC;
+    // O_NONBLOCK keeps a FIFO or device from blocking the open; such files are
+    // refused below and regular files ignore the flag.
+    int flags = O_CLOEXEC | O_NONBLOCK;
     DWORD data = desiredAccess & kDataAccess;
     if (data == kDataAccess) {
         flags |= O_RDWR;
@@ -151,6 +153,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECU
         close(fd);
         return Fail(ERROR_ACCESS_DENIED);  // directories and devices are not files
     }
+    if (!(flags & O_PATH)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (SharingConflicts(st.st_dev, st.st_ino, desiredAccess, shareMode)) {
         close(fd);
         return Fail(ERROR_SHARING_VIOLATION);
@@ -210,10 +213,11 @@ DWORD SetFilePointer(HANDLE file, LONG distanceToMove, PLONG distanceToMoveHigh,
         SetLastError(ERROR_INVALID_HANDLE);
         return INVALID_SET_FILE_POINTER;
     }
-    int64_t distance = distanceToMoveHigh == nullptr
-                           ? static_cast<int64_t>(distanceToMove)
-                           : static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceToMoveHigh)) << 32) |
-                                                  static_cast<uint32_t>(distanceToMove));
+    int64_t distance =
+        distanceToMoveHigh == nullptr
+            ? static_cast<int64_t>(distanceToMove)
+            : static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceToMoveHigh)) << 32) |
+                                   static_cast<uint32_t>(distanceToMove));
     int whence = moveMethod == FILE_BEGIN ? SEEK_SET : moveMethod == FILE_CURRENT ? SEEK_CUR : SEEK_END;
     if (moveMethod > FILE_END) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "core/kernel_object.h"
+#include <platform_testing_window.h>
 
 using namespace zk_platform;
 
@@ -24,6 +25,8 @@ namespace {
 // Thread ids count up from 1 and are never reused (0 means no thread).
 std::atomic<DWORD> g_nextThreadId{1};
 thread_local DWORD t_threadId = 0;
+// Test control: how many of the next CreateThread calls fail.
+std::atomic<DWORD> g_failThreadCreations{0};
 
 DWORD NewThreadId() {
     DWORD id = g_nextThreadId.fetch_add(1);
@@ -79,6 +82,12 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start,
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    for (DWORD n = g_failThreadCreations.load(); n > 0;) {
+        if (g_failThreadCreations.compare_exchange_weak(n, n - 1)) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+    }
     DWORD id = NewThreadId();
     auto object =
         std::make_shared<ThreadObject>(start, parameter, id, (creationFlags & CREATE_SUSPENDED) ? 1u : 0u);
@@ -128,3 +137,5 @@ void ExitProcess(UINT exitCode) {
     fflush(nullptr);
     std::exit(static_cast<int>(exitCode));
 }
+
+void PlatformTestingFailThreadCreation(DWORD count) { g_failThreadCreations = count; }
