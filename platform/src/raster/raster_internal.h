@@ -51,12 +51,31 @@ inline int ReduceIndex(int64_t i, int n) {
     return (int)(m < 0 ? m + period : m);
 }
 
-// Quantises a texture-space coordinate (texels) to 1/256 texel, rounding to
-// nearest. Far-off values are held to a range that cannot overflow.
+// Quantises a texture-space coordinate (texels) to 1/256 texel, rounding
+// halves up. Far-off values are held to a range that cannot overflow.
 inline int64_t SnapTexel(double s) {
     if (!(s > -1e12 && s < 1e12)) return 0;
-    return (int64_t)llrint(s * 256.0);
+    double v = s * 256.0 + 0.5;
+    int64_t i = (int64_t)v;  // truncates toward zero
+    return v < (double)i ? i - 1 : i;
 }
+
+// Texture coordinates across a row: fixed point in 1/65536 texel, starting
+// from the plane's value at `originX` (the triangle's leftmost drawable
+// column) and stepping by the snapped x derivative, so that every path
+// (stepping or multiplying) gets the same integers.
+struct RowCoord {
+    int64_t start = 0, step = 0;
+    int originX = 0;
+    static int64_t Fine(double v) {
+        if (!(v > -1e9 && v < 1e9)) return 0;
+        double f = v * 65536.0 + 0.5;
+        int64_t i = (int64_t)f;
+        return f < (double)i ? i - 1 : i;
+    }
+    // 1/256 texel at column x, halves rounded up.
+    int64_t At(int x) const { return (start + (int64_t)(x - originX) * step + 128) >> 8; }
+};
 
 // POINT: texel floor(s); LINEAR: bilinear at s - 0.5 (the caller subtracts
 // the half texel, 128 units) with weights in 1/256.
