@@ -125,6 +125,30 @@ void InterleaveRow(const uint8* const* rows, int channels, int width, uint8* out
     const uint8* b = rows[2];
     if (channels == 3) {
         int x = 0;
+#if defined(__SSE2__)
+        // Sixteen pixels at a time through B, G, R, 0 words packed down to
+        // three bytes each. The 8-byte stores reach 2 bytes past a group of
+        // two pixels, so a pixel must follow the sixteen.
+        const __m128i zero = _mm_setzero_si128();
+        for (; x + 17 <= width; x += 16) {
+            __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+            __m128i vg = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g + x));
+            __m128i vr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + x));
+            __m128i bgLow = _mm_unpacklo_epi8(vb, vg), bgHigh = _mm_unpackhi_epi8(vb, vg);
+            __m128i r0Low = _mm_unpacklo_epi8(vr, zero), r0High = _mm_unpackhi_epi8(vr, zero);
+            __m128i words[4] = {_mm_unpacklo_epi16(bgLow, r0Low), _mm_unpackhi_epi16(bgLow, r0Low),
+                                _mm_unpacklo_epi16(bgHigh, r0High), _mm_unpackhi_epi16(bgHigh, r0High)};
+            for (const __m128i& v : words) {
+                uint64 pair0 = static_cast<uint64>(_mm_cvtsi128_si64(v));
+                uint64 pair1 = static_cast<uint64>(_mm_cvtsi128_si64(_mm_srli_si128(v, 8)));
+                pair0 = (pair0 & 0xFFFFFF) | (pair0 >> 32) << 24;
+                pair1 = (pair1 & 0xFFFFFF) | (pair1 >> 32) << 24;
+                std::memcpy(out, &pair0, 8);
+                std::memcpy(out + 6, &pair1, 8);
+                out += 12;
+            }
+        }
+#endif
         for (; x + 4 <= width; x += 4, out += 12) {
             uint32 w0 = b[x] | g[x] << 8 | r[x] << 16 | static_cast<uint32>(b[x + 1]) << 24;
             uint32 w1 = g[x + 1] | r[x + 1] << 8 | b[x + 2] << 16 | static_cast<uint32>(g[x + 2]) << 24;
@@ -144,12 +168,21 @@ void InterleaveRow(const uint8* const* rows, int channels, int width, uint8* out
     const UnmatteTable& t = GetUnmatteTable();
     int x = 0;
 #if defined(__SSE2__)
-    // Sixteen pixels at a time while their alphas are all 0 or 255.
+    // Sixteen pixels at a time; those whose alphas are all 0 or 255 need no
+    // un-matting and are interleaved with vector unpacks.
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi8(-1);
     while (x + 16 <= width) {
         __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
         __m128i binary = _mm_or_si128(_mm_cmpeq_epi8(va, zero), _mm_cmpeq_epi8(va, full));
-        if (_mm_movemask_epi8(binary) != 0xFFFF) break;
+        if (_mm_movemask_epi8(binary) != 0xFFFF) {
+            for (int k = 0; k < 16; ++k, ++x, out += 4) {
+                const uint8* u = t.value[a[x]];
+                uint32 v = static_cast<uint32>(u[b[x]]) | static_cast<uint32>(u[g[x]]) << 8 |
+                           static_cast<uint32>(u[r[x]]) << 16 | static_cast<uint32>(a[x]) << 24;
+                std::memcpy(out, &v, 4);
+            }
+            continue;
+        }
         __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
         __m128i vg = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g + x));
         __m128i vr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + x));
