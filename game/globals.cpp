@@ -7,3 +7,4 @@ PixelFormatConverter* g_pixelFormatConverter = nullptr;
 DigitImages* g_digitImages = nullptr;
 GameData* g_gameData = nullptr;
 ScreenManager* g_screenManager = nullptr;
+GuiManager* g_guiManager = nullptr;

@@ -11,6 +11,7 @@ class PixelFormatConverter;
 class DigitImages;
 class GameData;
 class ScreenManager;
+class GuiManager;
 
 extern ImageManager* g_imageManager;
 extern AnimatedCursor* g_cursor;
@@ -19,5 +20,7 @@ extern PixelFormatConverter* g_pixelFormatConverter;
 extern DigitImages* g_digitImages;
 extern GameData* g_gameData;
 extern ScreenManager* g_screenManager;
+// The GUI toolkit's manager (a library object made by the application).
+extern GuiManager* g_guiManager;
 
 #endif

@@ -243,12 +243,12 @@ std::vector<TableValue> StageCatalogueValues(const DemoCatalogue& c) {
 
 namespace {
 
-void ShapeValues(const DemoCursorShape& shape, std::vector<TableValue>& v, bool embed) {
+void ShapeValues(const DemoCursorShape& shape, std::vector<TableValue>& v, const std::vector<DemoPicture>* embed) {
     v.push_back(Num(S::U16, static_cast<int64_t>(shape.frames.size())).EndLine());
     for (const DemoCursorFrame& f : shape.frames) {
         TableValue image{S::Image, 0, f.image, nullptr, 64, 64, false};
         if (embed) {
-            for (const DemoPicture& p : FrontendPictures()) {
+            for (const DemoPicture& p : *embed) {
                 if (p.file.compare(0, f.image.size(), f.image) == 0 && p.file.size() == f.image.size() + 4) {
                     auto d = std::make_shared<DataPicture>();
                     d->width = p.picture.width;
@@ -278,16 +278,17 @@ std::vector<TableLayout> CursorLayouts(const std::vector<DemoCursorShape>& shape
     out.push_back(list);
     for (const DemoCursorShape& s : shapes) {
         TableLayout t{s.table + "animate", true, false, {}};
-        ShapeValues(s, t.values, false);
+        ShapeValues(s, t.values, nullptr);
         out.push_back(t);
     }
     return out;
 }
 
-std::vector<TableValue> CompiledCursorValues(const std::vector<DemoCursorShape>& shapes) {
+std::vector<TableValue> CompiledCursorValues(const std::vector<DemoCursorShape>& shapes,
+                                             const std::vector<DemoPicture>& pictures) {
     std::vector<TableValue> v;
     v.push_back(Num(S::U16, static_cast<int64_t>(shapes.size())).EndLine());
-    for (const DemoCursorShape& s : shapes) ShapeValues(s, v, true);
+    for (const DemoCursorShape& s : shapes) ShapeValues(s, v, &pictures);
     return v;
 }
 

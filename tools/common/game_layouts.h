@@ -64,8 +64,10 @@ struct DemoCursorShape {
 std::vector<DemoCursorShape> DemoCursorShapes();
 // The per-shape form: "e-data/cursor" and one table per shape.
 std::vector<TableLayout> CursorLayouts(const std::vector<DemoCursorShape>& shapes);
-// The compiled form "cursor" with the pictures embedded (binary) or named (text).
-std::vector<TableValue> CompiledCursorValues(const std::vector<DemoCursorShape>& shapes);
+// The compiled form "cursor": frames named (text), or embedded (binary) from
+// the picture whose file is the frame's name plus an extension.
+std::vector<TableValue> CompiledCursorValues(const std::vector<DemoCursorShape>& shapes,
+                                             const std::vector<DemoPicture>& pictures);
 
 // The front ends' tables as the demo holds them (text form only).
 std::vector<TableLayout> FrontendTableLayouts();
