@@ -12,7 +12,9 @@ NumberEffect::NumberEffect(const EffectTable* table, const EffectParams* params)
     if (p[6] != 0 && p[7] != 0) {
         // Start p6 steps nearer to zero and count back out to the value.
         v = static_cast<int32>(value < 0 ? static_cast<int64>(value) + p[6] : static_cast<int64>(value) - p[6]);
-        if ((value > 0 && v < 0) || (value < 0 && v > 0)) {
+        // A start across zero, or a zero (which would count away from
+        // itself), shows the value as it is.
+        if ((value > 0 && v < 0) || (value < 0 && v > 0) || value == 0) {
             v = value;
             p[7] = 0;
         }

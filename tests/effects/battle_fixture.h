@@ -60,8 +60,8 @@ public:
     int acquired = 0;                  // blocks not given back
 };
 
-// Answers Next(n) from a script (each value taken modulo n; 0 once the script
-// is used up) and records every bound asked.
+// Answers Next(n) from a script (each value taken modulo n; from a plain
+// generator once the script is used up) and records every bound asked.
 class ScriptedRandom : public RandomGenerator {
 public:
     void Initialize() override {}
@@ -83,12 +83,13 @@ public:
 
 private:
     uint64 Take() {
-        if (script.empty()) return 0;
+        if (script.empty()) return after.Next64();
         uint64 v = script.front();
         script.pop_front();
         return v;
     }
     uint64 dummy = 0;
+    LcgRandomGenerator after;
 };
 
 struct SpriteCall {
