@@ -2,6 +2,7 @@
 // craters on the picture and the mask; the debris of a blast.
 #include <cstring>
 
+#include "game/effect_manager.h"
 #include "terrain/terrain_fixture.h"
 
 namespace {
@@ -205,12 +206,12 @@ demo_terrain::TerrainFile SolidFile(int size) {
 
 class FakeEffects : public TerrainEffectSink {
 public:
-    struct Spawn {
+    struct Spawned {
         int row;
-        TerrainDebris params;
+        EffectParams params;
     };
-    std::vector<Spawn> spawns;
-    void SpawnEffect(int row, const TerrainDebris* params) override { spawns.push_back({row, *params}); }
+    std::vector<Spawned> spawns;
+    void Spawn(int row, const EffectParams* params) override { spawns.push_back({row, *params}); }
 };
 
 }  // namespace
@@ -286,7 +287,7 @@ TEST_F(TerrainTest, ExplodeThrowsDebrisSizedByTheGroundRemoved) {
         t.effects = &effects;
         t.Explode(64, 64, c.radius, c.radius, -300, 400);
         ASSERT_EQ(effects.spawns.size(), 1u);
-        const FakeEffects::Spawn& s = effects.spawns[0];
+        const FakeEffects::Spawned& s = effects.spawns[0];
         EXPECT_EQ(s.row, 7);
         EXPECT_EQ(s.params.x, 64);
         EXPECT_EQ(s.params.y, 64);

@@ -2,6 +2,9 @@
 // the minimap's sampling, dirty tiles and combatant dots.
 #include <tuple>
 
+#include "game/battle_setup.h"
+#include "game/engine.h"
+#include "game/engine_members.h"
 #include "terrain/terrain_fixture.h"
 
 using demo_terrain::BackgroundFile;
@@ -246,4 +249,55 @@ TEST_F(TerrainTest, MinimapDotsFollowTeamsModesAndEdges) {
                       std::tie(c.dots[i].x, c.dots[i].y, c.dots[i].width, c.dots[i].height, c.dots[i].colour));
         }
     }
+}
+
+namespace {
+
+// Engine bindings answering for two avatars, as the battle's list would.
+class TwoAvatars : public EngineMembers {
+public:
+    struct Data {
+        int x, y, state;
+        AvatarProfile profile;
+    };
+    Data data[2] = {};
+    TwoAvatars() : previous(g_engineMembers) { g_engineMembers = this; }
+    ~TwoAvatars() override { g_engineMembers = previous; }
+    int AvatarListCount(AvatarList*) override { return 2; }
+    Avatar* AvatarListGet(AvatarList*, int i) override {
+        return i >= 0 && i < 2 ? reinterpret_cast<Avatar*>(&data[i]) : nullptr;
+    }
+    int AvatarX(Avatar* a) override { return Of(a).x; }
+    int AvatarY(Avatar* a) override { return Of(a).y; }
+    int AvatarGetCurrentState(Avatar* a) override { return Of(a).state; }
+    const AvatarProfile* AvatarProfileOf(Avatar* a) override { return &Of(a).profile; }
+
+private:
+    static Data& Of(Avatar* a) { return *reinterpret_cast<Data*>(a); }
+    EngineMembers* previous;
+};
+
+}  // namespace
+
+TEST_F(TerrainTest, MinimapReadsTheBattlesAvatarsByDefault) {
+    Terrain t;
+    LoadTerrain(t, demo_terrain::WriteTerrainFile(MakeTerrainFile(1024, 800, 64, 512, 0xFF000000u)));
+    TwoAvatars members;
+    members.data[0] = {400, 200, 0, {}};
+    members.data[0].profile.team = 3;
+    members.data[1] = {40, 40, 0, {}};
+    members.data[1].profile.team = 4;
+    Engine engine;
+    int listStandIn = 0;
+    engine.avatars = reinterpret_cast<AvatarList*>(&listStandIn);
+    Engine* previousEngine = g_engine;
+    g_engine = &engine;
+    RecordingScreen g;
+    t.DrawMinimap(&g, 0, 0, 1, 0);
+    g_engine = previousEngine;
+    engine.avatars = nullptr;
+    // Base y = ((198 - 128) x 3) / 4 = 52; the current combatant (1) is green.
+    ASSERT_EQ(g.rects.size(), 2u);
+    EXPECT_EQ(std::tie(g.rects[0].x, g.rects[0].y, g.rects[0].colour), std::make_tuple(98, 50 + 52 - 2, 0xBBFF0000u));
+    EXPECT_EQ(std::tie(g.rects[1].x, g.rects[1].y, g.rects[1].colour), std::make_tuple(8, 10 + 52 - 2, 0xBB00FF00u));
 }
