@@ -347,6 +347,21 @@ TEST_F(Composition, SpriteCacheFlushForgetsAndReloads) {
     EXPECT_EQ(nullptr, db.elements->GetSprite(7, 0, 0, 0));
 }
 
+TEST_F(Composition, PreparedSetsKeepOtherAvatarsFrames) {
+    std::vector<int32> eq = Equipment(0);
+    AvatarSpriteSet first, second;
+    first.Init();
+    db.BuildSpriteSet(0, eq.data(), &first, 0);
+    second.Init();  // an avatar prepares its set, then builds it
+    db.BuildSpriteSet(0, eq.data(), &second, 0);
+    EXPECT_EQ(4, gfx.images.Count(2));
+    EXPECT_EQ(ItemColour(6, 0), ItemAt(Frame(first, 0), "weapon"));
+    // Releasing a set gives back the whole group: avatars go all together.
+    second.Release();
+    EXPECT_EQ(0, gfx.images.Count(2));
+    EXPECT_EQ(nullptr, second.Slot(0));
+}
+
 TEST(SpriteSet, PairListGrowsBySixtyFour) {
     AvatarSpriteSet set;
     set.Init();
