@@ -280,15 +280,21 @@ void AvatarDatabase::GetSounds(int kind, int32* handles, int32* frames) const {
 }
 
 const AvatarParams* AvatarDatabase::GetParams(int record) const {
-    if (record < 0 || record >= paramCount) ThrowInvalid("e-data/avatar_params");
-    return &params[record];
+    return record >= 0 && record < paramCount ? &params[record] : nullptr;
 }
 
-void AvatarDatabase::GetProfile(int record, AvatarProfile* out) const { *out = GetParams(record)->profile; }
-
-void AvatarDatabase::GetEquipment(int record, int32* out) const {
+bool AvatarDatabase::GetProfile(int record, AvatarProfile* out) const {
     const AvatarParams* p = GetParams(record);
+    if (p == nullptr) return false;
+    *out = p->profile;
+    return true;
+}
+
+bool AvatarDatabase::GetEquipment(int record, int32* out) const {
+    const AvatarParams* p = GetParams(record);
+    if (p == nullptr) return false;
     for (int i = 0; i < CombatantSetup::kEquipment; ++i) out[i] = p->equipment[i];
+    return true;
 }
 
 void AvatarDatabase::Release() {

@@ -80,9 +80,11 @@ public:
 
     int32 GetParamCount() const { return paramCount; }
     // Copy record `record`'s profile (34 values) or its 11 equipment ids.
-    // A record outside the table throws "Invalid data (e-data/avatar_params)".
-    void GetProfile(int record, AvatarProfile* out) const;
-    void GetEquipment(int record, int32* out) const;
+    // False, and nothing copied, for a record outside the table: the caller
+    // refuses the file that named it.
+    bool GetProfile(int record, AvatarProfile* out) const;
+    bool GetEquipment(int record, int32* out) const;
+    // The record, or null outside the table.
     const AvatarParams* GetParams(int record) const;
 
     // Composes the sprite set of an avatar from its equipment (11 ids), its
