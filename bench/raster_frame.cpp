@@ -38,7 +38,8 @@ std::vector<uint32_t> Picture(int w, int h, uint32_t seed, bool holes) {
             s = s * 1664525u + 1013904223u;
             int dx = x - w / 2, dy = y - h / 2;
             bool inside = !holes || dx * dx + dy * dy < (w / 2) * (h / 2);
-            uint32_t alpha = inside ? ((dx * dx + dy * dy) * 4 > w * h / 2 ? 0x80u : 0xFFu) : 0u;
+            // Sprites: opaque centre, translucent rim, transparent corners.
+            uint32_t alpha = !holes ? 0xFFu : inside ? ((dx * dx + dy * dy) * 4 > w * h / 2 ? 0x80u : 0xFFu) : 0u;
             px[(size_t)y * w + x] = (alpha << 24) | ((s >> 8) & 0xFFFFFF);
         }
     return px;

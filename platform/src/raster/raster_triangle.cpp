@@ -109,10 +109,17 @@ bool IsNormalBlend(const State& st) {
 inline uint32_t NormalBlend(uint32_t src, uint32_t dst) {
     uint32_t a = src >> 24;
     if (a == 255) return src;  // alpha too: 255^2 + da x 0 = 255
-    uint32_t ia = 255 - a, out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        out |= Div255(((src >> shift) & 255) * a + ((dst >> shift) & 255) * ia) << shift;
-    return out;
+    // Div255(s x a + d x (255 - a)) per channel, two channels per 64-bit word.
+    const uint64_t ia = 255 - a, mask = 0x000000FF000000FFull, half = 0x0000008000000080ull;
+    auto lanes = [](uint32_t c, int shift) {
+        return (uint64_t)((c >> shift) & 0xFF) | ((uint64_t)((c >> (shift + 16)) & 0xFF) << 32);
+    };
+    uint64_t lo = lanes(src, 0) * a + lanes(dst, 0) * ia + half;
+    uint64_t hi = lanes(src, 8) * a + lanes(dst, 8) * ia + half;
+    lo = ((lo + ((lo >> 8) & 0x000000FF000000FFull)) >> 8) & mask;
+    hi = ((hi + ((hi >> 8) & 0x000000FF000000FFull)) >> 8) & mask;
+    return (uint32_t)(lo & 0xFF) | (uint32_t)((lo >> 32) << 16) | (uint32_t)((hi & 0xFF) << 8) |
+           (uint32_t)((hi >> 32) << 24);
 }
 
 // Unscaled, unrotated, point-sampled texture copy: texel (c_s + x, c_t + y).
@@ -250,17 +257,7 @@ void ShadeSpanFast(const Surface& target, const State& st, const Setup& su, int 
             int ix1 = (ix + 1) & wm, iy1 = (iy + 1) & hm;
             uint32_t c00 = FetchTexel(tex, ix, iy), c10 = FetchTexel(tex, ix1, iy);
             uint32_t c01 = FetchTexel(tex, ix, iy1), c11 = FetchTexel(tex, ix1, iy1);
-            if (c00 == c10 && c00 == c01 && c00 == c11) {
-                texel = c00;  // weights sum to 65536: the mean of equal texels is the texel
-            } else {
-                uint32_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
-                texel = 0;
-                for (int shift = 0; shift < 32; shift += 8) {
-                    uint32_t v = ((c00 >> shift) & 255) * w00 + ((c10 >> shift) & 255) * w10 +
-                                 ((c01 >> shift) & 255) * w01 + ((c11 >> shift) & 255) * w11;
-                    texel |= ((v + 32768) >> 16) << shift;
-                }
-            }
+            texel = Bilinear(c00, c10, c01, c11, fx, fy);
         }
         uint32_t src = white ? texel : Modulate(texel, su.colour);
         if (!blend) {
