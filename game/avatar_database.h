@@ -33,10 +33,6 @@ struct AvatarAnimation {
     int32* times = nullptr;  // display times, milliseconds
 };
 
-// Loads a named sound (no extension) and gives its handle, 0 when missing:
-// the game's sound front end. With none set the avatar sounds stay 0.
-using AvatarSoundLoader = int (*)(const chr* name, int soundFormat, bool stream, bool is3D, int group);
-
 class AvatarDatabase {
 public:
     static constexpr int kWeaponCategories = 6;  // launch parameters of categories 0..5
@@ -57,7 +53,8 @@ public:
     // Reads "0-avatar/element", "0-avatar/action_set", "0-avatar/animation",
     // the palettes "0-avatar/hair_palette", "0-avatar/eye_palette" and
     // "0-avatar/skin_palette", then "0-avatar/launch_params",
-    // "e-data/avatar_sound" and "e-data/avatar_params". A missing table
+    // "e-data/avatar_sound" and "e-data/avatar_params". The sounds are loaded
+    // through g_soundManager (none loaded without one). A missing table
     // throws the archive's "File not found (...)"; a count, size or frame
     // name that the table cannot hold throws "Invalid data (<table>)".
     void LoadAll();
@@ -99,8 +96,6 @@ public:
     // the animations and action sets and the element set (image group 0).
     void Release();
 
-    void SetSoundLoader(AvatarSoundLoader loader) { soundLoader = loader; }
-
     ElementSet* elements;
     ActionSet* actionSets;
     int32 actionSetCount;
@@ -124,8 +119,6 @@ private:
     // The item a layer of `slotKind` draws in animation slot `slot`.
     static int ItemFor(int slotKind, int slot, int appearanceKind, const int32* equipment);
     void ComposeFrame(Image* image, int poseId, int slot, int appearanceKind, const int32* equipment);
-
-    AvatarSoundLoader soundLoader;
 };
 
 // The process-wide database, made at start-up by the application.

@@ -5,38 +5,44 @@
 
 #include <cstring>
 
+#include <platform_testing_clock.h>
+
 #include "avatars/avatar_fixture.h"
 #include "game/avatar_database.h"
 #include "game/battle_setup.h"
+#include "game/globals.h"
 #include "game/palette.h"
+#include "game/sound_manager_ex.h"
+#include "library/sound.h"
 #include "tools/common/game_layouts.h"
 
 namespace {
 
 using S = TableSlot;
 
-std::vector<std::string> g_loadedSounds;
-
-int RecordingLoader(const chr* name, int format, bool stream, bool is3D, int group) {
-    EXPECT_EQ(4, format);
-    EXPECT_FALSE(stream);
-    EXPECT_FALSE(is3D);
-    EXPECT_EQ(2, group);
-    // The demo's missing sounds give 0 as the front end would.
-    g_loadedSounds.push_back(name);
-    return static_cast<int>(g_loadedSounds.size()) * 10;
-}
-
+// The demo archive with the real sound front end on the headless device.
 class DemoAvatars : public ::testing::Test {
 protected:
     void SetUp() override {
+        PlatformTestingSetVirtualClock(TRUE);
+        ASSERT_EQ(0, device.Initialize(nullptr, 4));
+        sound = std::make_unique<SoundManagerEx>(&device);
+        sound->Start();
+        g_soundManager = sound.get();
         archive.InstallFrom(std::string(ZARKEL_DEMO_DIR) + "/data");
-        g_loadedSounds.clear();
-        db.SetSoundLoader(RecordingLoader);
         db.LoadAll();
+    }
+    void TearDown() override {
+        g_soundManager = nullptr;
+        sound->Release();
+        sound.reset();
+        device.Release();
+        PlatformTestingSetVirtualClock(FALSE);
     }
     AvatarImages gfx;
     AvatarArchive archive;
+    SoundDevice device;
+    std::unique_ptr<SoundManagerEx> sound;
     AvatarDatabase db;
 };
 
@@ -66,8 +72,8 @@ TEST_F(DemoAvatars, TablesLoadWhole) {
         EXPECT_LT(db.GetLaunchX(c), 64);  // ahead of the feet of a left-facing avatar
         EXPECT_LT(db.GetLaunchY(c), 115);
     }
-    ASSERT_EQ(7u, g_loadedSounds.size());
-    EXPECT_EQ("e-data/avatar_step0", g_loadedSounds[0]);
+    // The seven sounds decode in the avatars' format: handles 1..7 in order.
+    EXPECT_EQ((std::vector<int32>{1, 2, 3, 4, 5, 6, 7}), std::vector<int32>(db.soundHandles, db.soundHandles + 7));
 }
 
 TEST_F(DemoAvatars, RecordsMatchTheDemoCombatants) {
@@ -132,16 +138,16 @@ TEST_F(DemoAvatars, EveryCombatantComposesEveryAnimatedSlot) {
 TEST_F(DemoAvatars, SoundsByAppearanceKind) {
     int32 h[4], f[4];
     db.GetSounds(0, h, f);
-    EXPECT_EQ((std::vector<int32>{10, 30, 50, 70}), std::vector<int32>(h, h + 4));  // entries 0, 2, 4 and cast 6
+    EXPECT_EQ((std::vector<int32>{1, 3, 5, 7}), std::vector<int32>(h, h + 4));  // entries 0, 2, 4 and cast 6
     db.GetSounds(1, h, f);
-    EXPECT_EQ((std::vector<int32>{20, 40, 60, 70}), std::vector<int32>(h, h + 4));
+    EXPECT_EQ((std::vector<int32>{2, 4, 6, 7}), std::vector<int32>(h, h + 4));
     EXPECT_EQ(db.soundFrames[1], f[0]);
     EXPECT_EQ(db.soundFrames[6], f[3]);
     // A kind beyond the table's pairs gives no sound instead of reading past it.
     db.GetSounds(3, h, f);
-    EXPECT_EQ((std::vector<int32>{40, 60, 0, 70}), std::vector<int32>(h, h + 4));
+    EXPECT_EQ((std::vector<int32>{4, 6, 0, 7}), std::vector<int32>(h, h + 4));
     db.GetSounds(-5, h, f);
-    EXPECT_EQ((std::vector<int32>{0, 0, 0, 70}), std::vector<int32>(h, h + 4));
+    EXPECT_EQ((std::vector<int32>{0, 0, 0, 7}), std::vector<int32>(h, h + 4));
 }
 
 // --- fixture tables ------------------------------------------------------------
