@@ -135,6 +135,27 @@ TEST_F(DemoAvatars, EveryCombatantComposesEveryAnimatedSlot) {
     }
 }
 
+TEST_F(DemoAvatars, ReleaseGivesBackTablesCacheAndRecordPictures) {
+    AvatarSpriteSet set;
+    db.BuildSpriteSet(0, db.GetParams(0)->equipment, &set, 0);
+    EXPECT_GT(gfx.images.Count(0), 0);
+    int wholeRun = gfx.images.Count(1);
+    int tiles = 0;
+    for (int r = 0; r < db.GetParamCount(); ++r)
+        if (db.GetParams(r)->tiledImage != nullptr) tiles += 2;  // 80 x 40 cards in 64 x 64 tiles
+    db.Release();
+    EXPECT_EQ(0, gfx.images.Count(0));
+    EXPECT_EQ(wholeRun - tiles, gfx.images.Count(1));
+    EXPECT_EQ(0, db.GetParamCount());
+    EXPECT_EQ(0, db.actionSetCount);
+    EXPECT_EQ(0, db.animationCount);
+    EXPECT_TRUE(db.elements->kinds.empty());
+    EXPECT_EQ(0, db.hairPalette->rows);
+    // Loading again after a release gives the same tables.
+    db.LoadAll();
+    EXPECT_EQ(237, db.actionSetCount);
+}
+
 TEST_F(DemoAvatars, SoundsByAppearanceKind) {
     int32 h[4], f[4];
     db.GetSounds(0, h, f);
