@@ -5,6 +5,8 @@
 #include "game/effect_manager.h"
 #include "game/effect_world.h"
 #include "game/engine_members.h"
+#include "game/globals.h"
+#include "game/screen_manager.h"
 #include "game/terrain.h"
 #include "game/weather_controller.h"
 #include "library/random_generator.h"
@@ -57,6 +59,13 @@ public:
     }
     bool GetEquipment(int record, int32* out) override {
         return g_avatarDatabase && g_avatarDatabase->GetEquipment(record, out);
+    }
+
+    // The credits screen comes in over the current one.
+    void SwitchToCredits() override {
+        if (g_screenManager) {
+            g_screenManager->SwitchTo(g_screenManager->GetCurrentScreen(), ScreenManager::kGameEndSlot);
+        }
     }
 
     uint32 GlobalRandomNext(uint32 n) override {
