@@ -444,3 +444,27 @@ TEST(StandInDevice, BackBufferGivesOneDCWhenLockable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StandInDevice, BackBufferKeepsItsContentAfterPresent) {
+    RasterDevice d(4, 4, D3DFMT_R5G6B5);
+    d.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    golden::Image first = d.Frame();
+    d.Quad(0, 0, 1, 1, 0xFFFF0000);
+    golden::Image second = d.Frame();
+    EXPECT_EQ(0xFF00FF00u, first.At(0, 0));
+    EXPECT_EQ(0xFFFF0000u, second.At(0, 0));
+    EXPECT_EQ(0xFF00FF00u, second.At(3, 3));  // not the front buffer of two frames ago
+}
+
+TEST(StandInDevice, WireframeTrianglesDrawTheirEdges) {
+    RasterDevice d(6, 6, D3DFMT_X8R8G8B8);
+    d.dev->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+    d.Draw(D3DPT_TRIANGLELIST, 1, {V(0, 0), V(5, 0), V(0, 5)});
+    EXPECT_TRUE(golden::Match("wireframe", d.Frame(),
+                              golden::FromText({"wwwwww", "w...w.", "w..w..", "w.w...", "ww....", "w....."},
+                                               {{'.', 0xFF000000}, {'w', 0xFFFFFFFF}})));
+}
+
+}  // namespace
