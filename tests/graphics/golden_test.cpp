@@ -251,3 +251,17 @@ TEST_F(GoldenTest, ComposedImageDrawsWhatWasComposed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The outline's strip starts and ends on its top-left corner, which a
+// translucent colour therefore blends twice.
+TEST_F(GoldenTest, TranslucentOutlineBlendsItsStartCornerTwice) {
+    g->SetColorAlpha(0x80FFFFFF);
+    g->DrawRect(Rect(1, 1, 3, 2));
+    const std::map<char, uint32_t> legend = {{'.', K}, {'h', 0xFF808080}, {'d', 0xFFC0C0C0}};
+    EXPECT_TRUE(golden::Match("translucent_outline", Top(6, 5),
+                              golden::FromText({"......", ".dhhh.", ".h..h.", ".hhhh.", "......"}, legend)));
+}
+
+}  // namespace
