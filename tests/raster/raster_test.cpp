@@ -6,6 +6,7 @@
 #include <platform_testing_video.h>
 #include <string.h>
 
+#include <limits>
 #include <vector>
 
 #include "raster/golden.h"
@@ -465,6 +466,34 @@ TEST(StandInDevice, WireframeTrianglesDrawTheirEdges) {
     EXPECT_TRUE(golden::Match("wireframe", d.Frame(),
                               golden::FromText({"wwwwww", "w...w.", "w..w..", "w.w...", "ww....", "w....."},
                                                {{'.', 0xFF000000}, {'w', 0xFFFFFFFF}})));
+}
+
+}  // namespace
+
+namespace {
+
+// Coordinates no caller should pass must still draw safely (nothing, or
+// something inside the target) on both paths.
+TEST(StandInDevice, ExtremeCoordinatesDrawSafely) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float values[] = {nan, inf, -inf, 1e30f, -1e30f, 3e6f, -3e6f, 0.5f, 7.0f};
+    for (int path = 0; path < 2; ++path) {
+        PlatformTestingUseReferenceRasterizer(path == 1);
+        RasterDevice d(16, 16, D3DFMT_R5G6B5);
+        IDirect3DTexture9* t = d.Texture(4, 4, D3DFMT_A8R8G8B8, std::vector<uint32_t>(16, 0x80FF00FF));
+        d.dev->SetTexture(0, t);
+        d.dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+        d.dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        for (float a : values)
+            for (float b : values) {
+                d.Draw(D3DPT_TRIANGLELIST, 1, {V(a, 1, W, b, a), V(8, b, W, a, 1), V(2, 12, 0x80FFFFFF, 1e20f, -1e20f)});
+                d.Draw(D3DPT_LINELIST, 1, {V(a, b, W, a, b), V(5, 5, R, b, a)});
+                d.Quad(0, 0, 16, 16, W, 0, 0, a, b);
+            }
+        d.dev->SetTexture(0, nullptr);
+        t->Release();
+    }
+    PlatformTestingUseReferenceRasterizer(FALSE);
 }
 
 }  // namespace
