@@ -47,13 +47,17 @@ public:
     // null on entry and stays null when nothing is found.
     static void FindControlAt(int x, int y, Control* root, Control** found, int flags);
 
-    Control* hovered;  // last entered by the mouse
-    Control* pressed;  // received the last mouse-down
+    // The control last entered by the mouse, and the one that received the
+    // last mouse-down; null when none (or when their layer went away).
+    Control* GetHovered() const { return hovered; }
+    Control* GetPressed() const { return pressed; }
 
 private:
     Control* Top() const { return dialog ? dialog : screen; }
     void Forget(Control* layer);
 
+    Control* hovered;
+    Control* pressed;
     Control* screen;
     Control* dialog;
     Control* hoveredLayer;  // the layers the two were found in

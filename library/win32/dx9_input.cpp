@@ -7,9 +7,6 @@
 
 #include "library/error.h"
 
-#ifndef ZK_PLATFORM_HAS_GETMODULEHANDLE
-HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName);
-#endif
 
 static const chr kErrorFile[] = "library/win32/dx9_input";
 

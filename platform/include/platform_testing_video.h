@@ -69,6 +69,10 @@ const std::vector<PlatformTestingDrawCall>& PlatformTestingDrawCalls(void);
 int PlatformTestingSetFVFCalls(void);
 int PlatformTestingSetRenderStateCalls(D3DRENDERSTATETYPE state);
 
+// Draws every primitive with the rasterizer's per-pixel reference path
+// instead of its span path (the two must give the same pixels).
+void PlatformTestingUseReferenceRasterizer(BOOL on);
+
 // Live Direct3D objects (the Direct3D object, devices and textures).
 int PlatformTestingLiveD3D9Objects(void);
 

@@ -254,8 +254,8 @@ TEST_F(GuiLayers, ButtonClosesItsOwnLayerFromItsCallback) {
     gui.OnMouseUp(120, 115, 0);
     EXPECT_EQ(log.Take(), (Log{"close.Pressed", "close.Released", "dialog.Hidden"}));
     EXPECT_EQ(gui.GetDialog(), nullptr);
-    EXPECT_EQ(gui.hovered, nullptr);
-    EXPECT_EQ(gui.pressed, nullptr);
+    EXPECT_EQ(gui.GetHovered(), nullptr);
+    EXPECT_EQ(gui.GetPressed(), nullptr);
     EXPECT_FALSE(close->IsPressed());
     delete dialog;  // closed layers may go at once
     dialog = nullptr;

@@ -92,3 +92,5 @@ int PlatformTestingSetRenderStateCalls(D3DRENDERSTATETYPE state) {
     return (state >= 0 && state < 256) ? Testing().setRenderStateCalls[state] : 0;
 }
 int PlatformTestingLiveD3D9Objects(void) { return Testing().live; }
+
+void PlatformTestingUseReferenceRasterizer(BOOL on) { zk_raster::SetReferencePath(on != FALSE); }

@@ -119,11 +119,12 @@ void SetRelativeLocked(bool on) {
     SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);  // unsupported headless: ignored
 }
 
+// Until the window system reports a focus change the window counts as
+// focused: headless there is none, and without a window manager (a bare X
+// server) none may ever come. An unfocused window gets no keys anyway.
 bool FocusedLocked() {
     InputState& s = S();
-    if (s.focusKnown) return s.focused;
-    if (IsHeadless()) return true;
-    return SDL_GetKeyboardFocus() != nullptr;
+    return s.focusKnown ? s.focused : true;
 }
 
 void OnSdlEvent(const SDL_Event& event, void*);

@@ -1,0 +1,92 @@
+#include "game/animated_cursor.h"
+
+#include "game/data_reader.h"
+#include "library/error.h"
+#include "library/graphics.h"
+#include "library/resource_manager.h"
+
+static const chr kErrorFile[] = "animated_cursor";
+
+namespace {
+
+struct TableGuard {
+    DataReader* reader;
+    ~TableGuard() { CloseDataFile(reader); }
+};
+
+[[noreturn]] void ThrowInvalid(DataReader* r) {
+    StringBuffer message(nullptr, 64, 32);
+    message.Format("Invalid data (%s)", r->Name());
+    ZK_THROW(message.Text());
+}
+
+}  // namespace
+
+AnimatedCursor::AnimatedCursor() : shapeIndex(-1), sequencePosition(0), shapeCount(0), shapes() {}
+
+AnimatedCursor::~AnimatedCursor() { Release(); }
+
+void AnimatedCursor::Release() { shapeCount = 0; }
+
+void AnimatedCursor::ReadShape(DataReader* r, Shape* shape, int pixelFormat) {
+    int frames = r->ReadU16();
+    if (frames > kMaxFrames) ThrowInvalid(r);
+    shape->frameCount = frames;
+    for (int i = 0; i < frames; ++i) {
+        Frame& f = shape->frames[i];
+        f.image = r->ReadImage(1, pixelFormat);
+        f.dx = r->ReadS16();
+        f.dy = r->ReadS16();
+        if (f.image == nullptr) ThrowInvalid(r);
+    }
+    int length = r->ReadU16();
+    if (length < 1 || length > kMaxSequence) ThrowInvalid(r);
+    shape->sequenceLength = length;
+    for (int i = 0; i < length; ++i) {
+        int index = r->ReadU16();
+        if (index >= frames) ThrowInvalid(r);
+        shape->sequence[i] = index;
+    }
+}
+
+void AnimatedCursor::Load() {
+    shapeCount = 0;
+    if (g_resourceManager->Exists("cursor.bin")) {
+        TableGuard table{OpenDataFile("cursor")};
+        int count = table.reader->ReadU16();
+        if (count > kMaxShapes) ThrowInvalid(table.reader);
+        for (int s = 0; s < count; ++s) ReadShape(table.reader, &shapes[s], -1);
+        shapeCount = count;
+    } else {
+        TableGuard list{OpenDataFile("e-data/cursor")};
+        int count = list.reader->ReadU16();
+        if (count > kMaxShapes) ThrowInvalid(list.reader);
+        StringBuffer name(nullptr, 64, 32);
+        for (int s = 0; s < count; ++s) {
+            name = list.reader->ReadString();
+            name.Append("animate");
+            TableGuard table{OpenDataFile(name.Text())};
+            ReadShape(table.reader, &shapes[s], 0);
+        }
+        shapeCount = count;
+    }
+    shapeIndex = -1;
+    sequencePosition = 0;
+}
+
+void AnimatedCursor::SetShape(int shape) {
+    shapeIndex = shape >= 0 && shape < shapeCount ? shape : -1;
+    sequencePosition = 0;
+}
+
+void AnimatedCursor::Draw(Graphics* g) {
+    if (shapeIndex < 0 || shapeIndex >= shapeCount) return;
+    Graphics2D* g2 = g->AcquireGraphics2D();
+    if (g2 == nullptr) return;
+    const Shape& shape = shapes[shapeIndex];
+    const Frame& frame = shape.frames[shape.sequence[sequencePosition]];
+    sequencePosition = (sequencePosition + 1) % shape.sequenceLength;
+    g2->SetColor(0xFFFFFF);
+    g2->DrawImage(frame.image, Point(x + frame.dx, y + frame.dy), 0);
+    g->UnacquireGraphics2D();
+}

@@ -1,0 +1,160 @@
+// Shared fixtures of the front-end tests: an archive built in a temporary
+// folder and installed as g_resourceManager, and a small graphics device
+// whose images keep their pixels in memory (optionally with padded pitch and
+// larger-than-asked textures) and whose screen composes drawn images into a
+// frame buffer while recording every call.
+#ifndef ZARKEL_TESTS_FRONTENDS_FRONTEND_FIXTURES_H
+#define ZARKEL_TESTS_FRONTENDS_FRONTEND_FIXTURES_H
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/graphics.h"
+#include "library/resource_manager.h"
+#include "support/temp_dir.h"
+#include "tools/common/table_layouts.h"
+
+// Files by archive name; Install() writes and opens the archive.
+class TestArchive {
+public:
+    TestArchive() = default;
+    ~TestArchive();
+    void Add(const std::string& name, const std::vector<uint8_t>& bytes) { files[name] = bytes; }
+    void AddTable(const std::string& name, const std::vector<TableValue>& values, DataForm form);
+    void Install();
+    // Opens an archive already written under `base` (the demo's, for one).
+    void InstallFrom(const std::string& base);
+    std::map<std::string, std::vector<uint8_t>> files;
+    TempDir dir;
+
+private:
+    std::unique_ptr<ArchiveResourceManager> archive;
+    ResourceManager* previous = nullptr;
+    bool installed = false;
+};
+
+// Pixel helpers for the 0xAARRGGBB <-> stored layouts.
+uint32_t LoadPixel(const uint8_t* p, int format);
+void StorePixel(uint8_t* p, int format, uint32_t argb);
+int PixelBytes(int format);
+
+class TestImage : public Image, public Graphics {
+public:
+    // `lockWidth`/`lockHeight` at least the size; `padding` extra bytes per row.
+    TestImage(int width, int height, int format, int lockWidth, int lockHeight, int padding);
+    int GetWidth() override { return width; }
+    int GetHeight() override { return height; }
+    int Reserved3() override { return 0; }
+    Graphics* AcquireGraphics() override { return this; }
+    void UnacquireGraphics() override {}
+    int Reserved6() override { return 0; }
+    void Draw() override {}
+    Graphics2D* AcquireGraphics2D() override { return nullptr; }
+    void UnacquireGraphics2D() override {}
+    void AcquireGraphics3D() override {}
+    void UnacquireGraphics3D() override {}
+    void Lock(void** bits, int* w, int* h, int* p, int* f) override;
+    void Unlock() override { --lockDepth; }
+
+    uint32_t At(int x, int y) const { return LoadPixel(&bits[static_cast<size_t>(y) * pitch + x * PixelBytes(format)], format); }
+    void Set(int x, int y, uint32_t argb) { StorePixel(&bits[static_cast<size_t>(y) * pitch + x * PixelBytes(format)], format, argb); }
+
+    int width, height, format, lockWidth, lockHeight, pitch;
+    std::vector<uint8_t> bits;
+    int lockDepth = 0;
+    static constexpr uint8_t kFill = 0xA5;  // initial content of every byte
+};
+
+struct DrawCall {
+    Image* image;
+    Rect source;
+    Point at;
+    uint32_t flags;
+    uint32_t colour;  // current colour at the call
+};
+
+// The screen: records calls and composes the images (alpha ignored, colour
+// not applied) into a frame buffer of 0xAARRGGBB words.
+class TestScreen : public Graphics, public Graphics2D {
+public:
+    TestScreen(int width, int height);
+    // Graphics
+    Graphics2D* AcquireGraphics2D() override;
+    void UnacquireGraphics2D() override { ++unacquires; acquired = false; }
+    void AcquireGraphics3D() override {}
+    void UnacquireGraphics3D() override {}
+    void Lock(void**, int*, int*, int*, int*) override {}
+    void Unlock() override {}
+    // Graphics2D: only the colour and the image operations do anything.
+    void Clear() override;
+    uint32 GetColor() override { return colour; }
+    uint32 GetColorAlpha() override { return colour; }
+    void SetColor(uint32 rgb) override { colour = rgb | 0xFF000000u; }
+    void SetColorAlpha(uint32 argb) override { colour = argb; }
+    Font* GetFont() override { return nullptr; }
+    void SetFont(Font*) override {}
+    void ClearClip() override {}
+    Rect GetClip() override { return Rect(0, 0, width, height); }
+    void SetClip(const Rect&) override {}
+    void DrawArc(const Rect&, int, int) override {}
+    void DrawArc(const Point&, int, int, int, int) override {}
+    void DrawEllipse(const Rect&) override {}
+    void DrawEllipse(const Point&, int, int) override {}
+    void DrawLine(const Point&, const Point&) override {}
+    void DrawPolygon(const Point*, int) override {}
+    void DrawRect(const Rect&) override {}
+    void FillArc(const Rect&, int, int) override {}
+    void FillArc(const Point&, int, int, int, int) override {}
+    void FillEllipse(const Rect&) override {}
+    void FillEllipse(const Point&, int, int) override {}
+    void FillPolygon(const Point*, int) override {}
+    void FillRect(const Rect&) override {}
+    void DrawString(const chr*, const Rect&, uint32) override {}
+    void DrawString(const chr*, const Point&, uint32) override {}
+    void DrawSubstring(const chr*, int, int, const Rect&, uint32) override {}
+    void DrawSubstring(const chr*, int, int, const Point&, uint32) override {}
+    void DrawImage(Image* image, const Point& at, uint32 flags) override;
+    void DrawImage(Image* image, const Rect& source, const Point& at, uint32 flags) override;
+    void DrawRotateImage(Image*, const Rect&, const Point&, const Point&, int, uint32) override {}
+    void DrawScaleImage(Image*, const Rect&, const Rect&, uint32) override {}
+    void DrawScaleRotateImage(Image*, const Rect&, const Rect&, const Point&, int, uint32) override {}
+
+    uint32_t Pixel(int x, int y) const { return frame[static_cast<size_t>(y) * width + x]; }
+
+    int width, height;
+    std::vector<uint32_t> frame;
+    std::vector<DrawCall> calls;
+    uint32_t colour = 0xFF000000u;
+    int acquires = 0, unacquires = 0;
+    bool acquired = false;
+};
+
+class TestDevice : public GraphicsDevice {
+public:
+    TestDevice() : screen(800, 600) {}
+    ~TestDevice() override;
+    void Initialize(int, int, int, int) override {}
+    void Release() override {}
+    int GetWidth() override { return 800; }
+    int GetHeight() override { return 600; }
+    int GetBitsPerPixel() override { return 16; }
+    Graphics* GetGraphics() override { return &screen; }
+    void Flush() override {}
+    void Present() override {}
+    Image* CreateImage(int width, int height, int pixelFormat, int reserved) override;
+    void ReleaseImage(Image* image) override;
+
+    TestScreen screen;
+    int live = 0;
+    int created = 0;
+    // Textures made this much larger than asked (a device rounding sizes up).
+    int growWidth = 0, growHeight = 0;
+    int padding = 8;
+    // Images stored in this format whatever is asked (-1: as asked).
+    int forceFormat = -1;
+    std::vector<TestImage*> images;
+};
+
+#endif
