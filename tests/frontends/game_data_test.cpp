@@ -385,6 +385,14 @@ TEST_F(DemoGameDataTest, DemoCatalogueSetupAndDefaults) {
     DemoBattleSetup demo = DemoTestInit();
     for (int i = 0; i < setup.count; ++i)
         ExpectCombatant(setup.combatants[i], demo.combatants[static_cast<size_t>(i)], demo.combatants[static_cast<size_t>(i)].name);
+
+    // The same setup in the binary form, in an archive of its own.
+    TestArchive binary;
+    binary.AddTable("test_init", TestInitValues(demo), DataForm::Binary);
+    binary.Install();
+    BattleSetup fromBinary;
+    ReadTestInit(&fromBinary);
+    EXPECT_EQ(std::memcmp(&fromBinary, &setup, sizeof(BattleSetup)), 0);
 }
 
 }  // namespace
