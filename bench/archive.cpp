@@ -1,7 +1,9 @@
 // Archive reads beside plain zlib: ArchiveResourceManager::Acquire of a set
 // of entries against zlib's uncompress of the same compressed bytes held in
 // memory (with the same per-entry allocation), and Open + lookup on an index
-// of 5,000 entries.
+// of 5,000 entries. Then what a loader does with an acquired table: the text
+// form's tokenizer over 10^5 numbers, beside strtol on the same text, and an
+// embedded 2048 x 2048 picture converted into an image.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <zlib.h>
@@ -11,8 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "game/data_binary_reader.h"
+#include "game/data_image_source.h"
+#include "game/data_text_reader.h"
+#include "library/graphics.h"
 #include "library/resource_manager.h"
 #include "tools/common/archive_writer.h"
+#include "tools/common/data_writer.h"
 
 namespace {
 
@@ -120,6 +127,109 @@ void BM_ArchiveLookup5000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ArchiveLookup5000)->Arg(1)->Arg(0);
+
+std::vector<uint8_t> NumbersTable() {
+    DataWriter w(DataForm::Text);
+    uint32_t seed = 7;
+    for (int i = 0; i < 100000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        w.S32(static_cast<int32_t>(seed >> 8) - (1 << 23));
+        if (i % 16 == 15) w.EndLine();
+    }
+    return w.Bytes();
+}
+
+void BM_TextTableNumbers(benchmark::State& state) {
+    std::vector<uint8_t> table = NumbersTable();
+    for (auto _ : state) {
+        TextDataReader r("bench", table.data(), static_cast<uint32>(table.size()), nullptr);
+        int64_t sum = 0;
+        for (int i = 0; i < 100000; ++i) sum += r.ReadS32();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * table.size()));
+}
+BENCHMARK(BM_TextTableNumbers)->Unit(benchmark::kMillisecond);
+
+void BM_StrtolNumbers(benchmark::State& state) {
+    std::vector<uint8_t> table = NumbersTable();
+    table.push_back(0);
+    for (auto _ : state) {
+        const char* p = reinterpret_cast<const char*>(table.data());
+        char* end = nullptr;
+        int64_t sum = 0;
+        for (int i = 0; i < 100000; ++i, p = end) sum += strtol(p, &end, 10);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (table.size() - 1)));
+}
+BENCHMARK(BM_StrtolNumbers)->Unit(benchmark::kMillisecond);
+
+// One reusable image with plain lockable pixels of the format asked for.
+class BenchImage : public Image, private Graphics {
+public:
+    int GetWidth() override { return width; }
+    int GetHeight() override { return height; }
+    int Reserved3() override { return 0; }
+    Graphics* AcquireGraphics() override { return this; }
+    void UnacquireGraphics() override {}
+    int Reserved6() override { return 0; }
+    void Draw() override {}
+    void Make(int w, int h, int format) {
+        width = w, height = h, pixelFormat = format;
+        pitch = w * (format <= 1 ? 4 : 2);
+        bits.resize(static_cast<size_t>(pitch) * h);
+    }
+
+private:
+    Graphics2D* AcquireGraphics2D() override { return nullptr; }
+    void UnacquireGraphics2D() override {}
+    void AcquireGraphics3D() override {}
+    void UnacquireGraphics3D() override {}
+    void Lock(void** b, int* w, int* h, int* p, int* f) override {
+        *b = bits.data(), *w = width, *h = height, *p = pitch, *f = pixelFormat;
+    }
+    void Unlock() override {}
+    int width = 0, height = 0, pixelFormat = 0, pitch = 0;
+    std::vector<uint8_t> bits;
+};
+
+class BenchImages : public DataImageSource {
+public:
+    Image* CreateImage(int width, int height, int pixelFormat, int) override {
+        image.Make(width, height, pixelFormat);
+        return &image;
+    }
+    TiledImage* CreateTiledImage(int, int, int, int) override { return nullptr; }
+    void SetTile(TiledImage*, int, int, Image*) override {}
+    void ReleaseTiledImage(TiledImage*) override {}
+    Image* LoadImage(const chr*, int, int) override { return nullptr; }
+    TiledImage* LoadTiledImage(const chr*, int, int, int, int) override { return nullptr; }
+    BenchImage image;
+};
+
+// range(0): the image's pixel format (0 ARGB8888, 3 RGB565).
+void BM_BinaryTablePicture(benchmark::State& state) {
+    DataPicture picture;
+    picture.width = picture.height = 2048;
+    picture.alpha = true;
+    picture.argb.resize(2048u * 2048u);
+    for (size_t i = 0; i < picture.argb.size(); ++i)
+        picture.argb[i] = 0x80000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    DataWriter w(DataForm::Binary);
+    w.Image(&picture, "-");
+    std::vector<uint8_t> table = w.Bytes();
+    BenchImages images;
+    DataImageSource* previous = g_dataImageSource;
+    g_dataImageSource = &images;
+    for (auto _ : state) {
+        BinaryDataReader r("bench", table.data(), static_cast<uint32>(table.size()), nullptr);
+        benchmark::DoNotOptimize(r.ReadImage(0, static_cast<int>(state.range(0))));
+    }
+    g_dataImageSource = previous;
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * picture.argb.size()));
+}
+BENCHMARK(BM_BinaryTablePicture)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -25,12 +25,24 @@ void FuzzTableReads(const uint8_t* data, size_t size, Extra extra) {
             uint32_t kind = (size ? data[i % size] : 0u) + i;
             int format = static_cast<int>(kind % 6) - 1;
             switch (kind % 13) {
-                case 0: reader.ReadS8(); break;
-                case 1: reader.ReadU8(); break;
-                case 2: reader.ReadS16(); break;
-                case 3: reader.ReadU16(); break;
-                case 4: reader.ReadS32(); break;
-                case 5: reader.ReadU32(); break;
+                case 0:
+                    reader.ReadS8();
+                    break;
+                case 1:
+                    reader.ReadU8();
+                    break;
+                case 2:
+                    reader.ReadS16();
+                    break;
+                case 3:
+                    reader.ReadU16();
+                    break;
+                case 4:
+                    reader.ReadS32();
+                    break;
+                case 5:
+                    reader.ReadU32();
+                    break;
                 case 6: {
                     const chr* text = nullptr;
                     uint32 length = 0;
@@ -38,12 +50,24 @@ void FuzzTableReads(const uint8_t* data, size_t size, Extra extra) {
                     if (std::strlen(text) > length) abort();
                     break;
                 }
-                case 7: reader.ReadString(); break;
-                case 8: reader.ReadImage(kind % 8, format); break;
-                case 9: reader.ReadImageByName(kind % 8, format); break;
-                case 10: reader.ReadTiledImage(kind % 8, format); break;
-                case 11: reader.ReadTiledImageByName(kind % 8, format); break;
-                case 12: extra(reader); break;
+                case 7:
+                    reader.ReadString();
+                    break;
+                case 8:
+                    reader.ReadImage(kind % 8, format);
+                    break;
+                case 9:
+                    reader.ReadImageByName(kind % 8, format);
+                    break;
+                case 10:
+                    reader.ReadTiledImage(kind % 8, format);
+                    break;
+                case 11:
+                    reader.ReadTiledImageByName(kind % 8, format);
+                    break;
+                case 12:
+                    extra(reader);
+                    break;
             }
             if (reader.Position() > reader.Size()) abort();
             idle = reader.Position() == before ? idle + 1 : 0;

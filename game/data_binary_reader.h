@@ -12,7 +12,7 @@
 class BinaryDataReader : public DataReader {
 public:
     // Longest string kept; a longer one is cut (its bytes are still skipped).
-    static const uint32 kMaxString = 4095;
+    static constexpr uint32 kMaxString = 4095;
 
     BinaryDataReader(const chr* name, void* block, uint32 size, ResourceManager* owner);
 
@@ -32,6 +32,9 @@ public:
     // *out = the next `count` bytes, which are skipped. Throws Error
     // "Invalid data (<table>)" when fewer remain.
     void TakeBlock(const uint8** out, uint32 count);
+
+protected:
+    uint64 ValuesLeft() override { return size - position; }
 
 private:
     // A little-endian value of `bytes` bytes; 0 (and the data used up) when

@@ -1,8 +1,8 @@
 // What the data-table readers need of the game's image front end: creating
 // pooled images and tiled images, loading named images, and converting
-// pixels. The game's ImageManager provides it through g_dataImageSource;
-// tests install a fake. With no source installed, image reads yield null
-// (binary pixel blocks are still skipped).
+// pixels (by default with the library's PixelFormatConverter). The game's ImageManager provides it through
+// g_dataImageSource; tests install a fake. With no source installed, image reads yield null (binary pixel blocks are
+// still skipped).
 #ifndef ZARKEL_GAME_DATA_IMAGE_SOURCE_H
 #define ZARKEL_GAME_DATA_IMAGE_SOURCE_H
 
@@ -25,11 +25,11 @@ public:
     virtual void ReleaseTiledImage(TiledImage* tiled) = 0;
     // ImageManager::LoadImage / LoadTiledImage: null when no file matches.
     virtual Image* LoadImage(const chr* name, int pixelFormat, int group) = 0;
-    virtual TiledImage* LoadTiledImage(const chr* name, int pixelFormat, int group, int tileWidth,
-                                       int tileHeight) = 0;
-    // PixelFormatConverter::Convert.
-    virtual void Convert(const void* src, void* dst, int width, int height, int srcPitch, int srcFormat,
-                         int dstPitch, int dstFormat) = 0;
+    virtual TiledImage* LoadTiledImage(const chr* name, int pixelFormat, int group, int tileWidth, int tileHeight) = 0;
+    // PixelFormatConverter::Convert. The readers convert only from ARGB8888
+    // and RGB888, which need no scratch block.
+    virtual void Convert(const void* src, void* dst, int width, int height, int srcPitch, int srcFormat, int dstPitch,
+                         int dstFormat);
 };
 
 extern DataImageSource* g_dataImageSource;

@@ -6,11 +6,18 @@
 #include "game/data_image_source.h"
 #include "game/data_text_reader.h"
 #include "library/error.h"
+#include "library/pixel_format.h"
 #include "library/resource_manager.h"
 
 static const chr kErrorFile[] = "data_reader";
 
 DataImageSource* g_dataImageSource = nullptr;
+
+void DataImageSource::Convert(const void* src, void* dst, int width, int height, int srcPitch, int srcFormat,
+                              int dstPitch, int dstFormat) {
+    static PixelFormatConverter converter;
+    converter.Convert(src, dst, width, height, srcPitch, srcFormat, dstPitch, dstFormat);
+}
 
 DataReader::DataReader(const chr* name, void* block, uint32 size, ResourceManager* owner)
     : block(block), data(static_cast<const uint8*>(block)), size(size), position(0), name(name), owner(owner) {}
@@ -22,6 +29,10 @@ void DataReader::ThrowInvalid() const {
     message.Append(name.Text());
     message.Append(")");
     ZK_THROW(message.Text());
+}
+
+void DataReader::RequireValues(uint64 count) {
+    if (count > ValuesLeft()) ThrowInvalid();
 }
 
 static bool IsNoImage(const chr* imageName) {

@@ -43,6 +43,11 @@ public:
     virtual TiledImage* ReadTiledImage(int group, int pixelFormat) = 0;
     virtual TiledImage* ReadTiledImageByName(int group, int pixelFormat) = 0;
 
+    // For loaders that read a count from the table: throws Error
+    // "Invalid data (<table>)" unless `count` more values can still be in it
+    // (a value takes at least one byte, and in the text form a separator too).
+    void RequireValues(uint64 count);
+
     const chr* Name() const { return name.Text(); }
     uint32 Size() const { return size; }
     uint32 Position() const { return position; }
@@ -50,6 +55,8 @@ public:
     ResourceManager* Owner() const { return owner; }
 
 protected:
+    // Most values that the unread rest of the table can still hold.
+    virtual uint64 ValuesLeft() = 0;
     // Throws Error "Invalid data (<table>)".
     [[noreturn]] void ThrowInvalid() const;
     // Loads a named image: "-" and "" are none; pixel format -1 becomes 0.

@@ -87,6 +87,13 @@ const chr* TextDataReader::NextToken() {
     }
 }
 
+uint64 TextDataReader::ValuesLeft() {
+    // The rest of the current line, the line break, then the unread data;
+    // every value but the last needs a byte and a separator.
+    uint64 bytes = static_cast<uint64>(lineLength - lineCursor) + 1 + (size - position);
+    return (bytes + 1) / 2;
+}
+
 uint32 TextDataReader::ReadSigned() {
     const chr* s = NextToken();
     bool negative = *s == '-';

@@ -12,7 +12,7 @@
 class TextDataReader : public DataReader {
 public:
     // Longest line kept; the rest of a longer line is dropped.
-    static const uint32 kMaxLine = 4095;
+    static constexpr uint32 kMaxLine = 4095;
 
     TextDataReader(const chr* name, void* block, uint32 size, ResourceManager* owner);
 
@@ -32,6 +32,9 @@ public:
     // The next token, zero-terminated ("" at the end of the data).
     const chr* NextToken();
     bool TokenWasQuoted() const { return quoted; }
+
+protected:
+    uint64 ValuesLeft() override;
 
 private:
     bool ReadLine();

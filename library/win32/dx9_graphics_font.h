@@ -12,9 +12,13 @@
 #include "library/win32/dx9_font.h"
 #define ZK_HAVE_DX9_FONT 1
 
-inline ID3DXFont* D3DXFontOf(Font* font) { return font ? static_cast<DX9Font*>(font)->d3dxFont : nullptr; }
+// A font of another kind (a test's fake) has no D3DX object: it draws nothing.
+inline ID3DXFont* D3DXFontOf(Font* font) {
+    DX9Font* dx9 = dynamic_cast<DX9Font*>(font);
+    return dx9 ? dx9->d3dxFont : nullptr;
+}
 inline void AttachFontToSurface(Font* font, IDirect3DSurface9* surface) {
-    static_cast<DX9Font*>(font)->AttachDC(surface);
+    if (DX9Font* dx9 = dynamic_cast<DX9Font*>(font)) dx9->AttachDC(surface);
 }
 #else
 #define ZK_HAVE_DX9_FONT 0

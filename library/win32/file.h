@@ -11,10 +11,10 @@ class File {
 public:
     // Open modes (all with random-access caching).
     enum {
-        kModeRead = 1,            // read, shared for reading, existing file only, read-only
-        kModeReadWrite = 2,       // read and write, not shared, existing file only
-        kModeAppend = 3,          // as kModeReadWrite, positioned at the end
-        kModeCreate = 4,          // read and write, not shared, created or truncated
+        kModeRead = 1,       // read, shared for reading, existing file only, read-only
+        kModeReadWrite = 2,  // read and write, not shared, existing file only
+        kModeAppend = 3,     // as kModeReadWrite, positioned at the end
+        kModeCreate = 4,     // read and write, not shared, created or truncated
     };
     enum {
         kOk = 0,

@@ -52,8 +52,8 @@ void Win32Game::Create() {
         outerHeight += 2 * GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYCAPTION);
     }
     window = CreateWindowExA(0, title.Text(), title.Text(), framed ? kFramedStyle : kPopupStyle,
-                             (screenWidth - outerWidth) / 2, (screenHeight - outerHeight) / 2, outerWidth,
-                             outerHeight, nullptr, nullptr, instance, nullptr);
+                             (screenWidth - outerWidth) / 2, (screenHeight - outerHeight) / 2, outerWidth, outerHeight,
+                             nullptr, nullptr, instance, nullptr);
     if (!window) ZK_THROW("CreateWindow() failed", 66);
 
     // The pointer-sized slot: a 32-bit one would cut a 64-bit pointer.

@@ -17,9 +17,12 @@ void CloseOnce(HANDLE& handle) {
 
 int WaitableObject::Wait(uint32 milliseconds) {
     switch (WaitForSingleObject(handle, milliseconds)) {
-        case WAIT_OBJECT_0: return 0;
-        case WAIT_TIMEOUT: return -1;
-        default: return -2;
+        case WAIT_OBJECT_0:
+            return 0;
+        case WAIT_TIMEOUT:
+            return -1;
+        default:
+            return -2;
     }
 }
 
@@ -48,7 +51,8 @@ void CriticalSection::Leave() { LeaveCriticalSection(&section); }
 
 bool CriticalSection::TryEnter() { return TryEnterCriticalSection(&section) != FALSE; }
 
-Thread::Thread() : thread(nullptr), threadId(0), priority(THREAD_PRIORITY_NORMAL), running(0), stopRequested(0), terminate(0) {
+Thread::Thread()
+    : thread(nullptr), threadId(0), priority(THREAD_PRIORITY_NORMAL), running(0), stopRequested(0), terminate(0) {
     wake.handle = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     stop.handle = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     done.handle = CreateEventA(nullptr, TRUE, FALSE, nullptr);

@@ -1,5 +1,7 @@
 // Threads: CreateThread and its companions. A thread handle is signalled when
-// the thread has ended.
+// the thread has ended; closing it while the thread runs is harmless. Thread
+// ids count up from 1 and are not reused. Priorities are accepted and ignored
+// (they need privileges on Linux).
 #ifndef ZARKEL_PLATFORM_PROCESSTHREADSAPI_H
 #define ZARKEL_PLATFORM_PROCESSTHREADSAPI_H
 
@@ -15,8 +17,8 @@
 
 typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID parameter);
 
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
-                    LPVOID parameter, DWORD creationFlags, LPDWORD threadId);
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                    DWORD creationFlags, LPDWORD threadId);
 DWORD ResumeThread(HANDLE thread);
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 BOOL SetThreadPriority(HANDLE thread, int priority);

@@ -1,6 +1,12 @@
 // Synchronisation: events, named mutexes, waitable timers, critical sections,
 // waits and Sleep. Timed waits and timers run on the stand-in's clock, so the
 // virtual clock of the tests drives them (platform_testing_clock.h).
+//
+// Waits on a null, closed or non-waitable handle return WAIT_FAILED at once
+// (ERROR_INVALID_HANDLE). A named mutex is also seen by other processes of the
+// user: a second process creating the name gets a handle and
+// ERROR_ALREADY_EXISTS; the name is released when its holder exits, however
+// it ends. Ownership of a mutex is per thread and recursive within a process.
 #ifndef ZARKEL_PLATFORM_SYNCHAPI_H
 #define ZARKEL_PLATFORM_SYNCHAPI_H
 
@@ -32,6 +38,11 @@ BOOL ResetEvent(HANDLE event);
 HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCSTR name);
 BOOL ReleaseMutex(HANDLE mutex);
 
+// A periodic timer that nobody waited for over several periods is signalled
+// once, and its next expiry is the next period boundary: missed ticks
+// collapse. dueTime: negative = relative, in 100 ns units; positive =
+// absolute on the stand-in's clock (100 ns since its start). period in
+// milliseconds, 0 = once. Completion routines are not supported.
 HANDLE CreateWaitableTimerA(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, LPCSTR name);
 BOOL SetWaitableTimer(HANDLE timer, const LARGE_INTEGER* dueTime, LONG period, PTIMERAPCROUTINE completion,
                       LPVOID completionArg, BOOL resume);

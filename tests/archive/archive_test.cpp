@@ -238,22 +238,23 @@ TEST_P(ArchiveDamage, IsAnErrorNamingTheEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArchiveDamage,
-    ::testing::Values(
-        DamageCase{"truncated stream",
-                   [](uint32_t&, uint32_t& stored, uint32_t&, Bytes& data) {
-                       stored -= 10;
-                       data.resize(stored);
-                   }},
-        DamageCase{"corrupt bytes", [](uint32_t&, uint32_t&, uint32_t&, Bytes& data) { data[data.size() / 2] ^= 0x5A; }},
-        DamageCase{"stored size past the end of the data file",
-                   [](uint32_t&, uint32_t& stored, uint32_t&, Bytes&) { stored += 1; }},
-        DamageCase{"offset past the end of the data file",
-                   [](uint32_t& offset, uint32_t&, uint32_t&, Bytes&) { offset = 0xFFFFFFF0u; }},
-        DamageCase{"huge stored size", [](uint32_t&, uint32_t& stored, uint32_t&, Bytes&) { stored = 0xFFFFFFFFu; }},
-        DamageCase{"unpacked size smaller than the content",
-                   [](uint32_t&, uint32_t&, uint32_t& unpacked, Bytes&) { unpacked = 100; }},
-        DamageCase{"unpacked size no stream can reach",
-                   [](uint32_t&, uint32_t&, uint32_t& unpacked, Bytes&) { unpacked = 0xFFFFFFFFu; }}),
+    ::testing::Values(DamageCase{"truncated stream",
+                                 [](uint32_t&, uint32_t& stored, uint32_t&, Bytes& data) {
+                                     stored -= 10;
+                                     data.resize(stored);
+                                 }},
+                      DamageCase{"corrupt bytes",
+                                 [](uint32_t&, uint32_t&, uint32_t&, Bytes& data) { data[data.size() / 2] ^= 0x5A; }},
+                      DamageCase{"stored size past the end of the data file",
+                                 [](uint32_t&, uint32_t& stored, uint32_t&, Bytes&) { stored += 1; }},
+                      DamageCase{"offset past the end of the data file",
+                                 [](uint32_t& offset, uint32_t&, uint32_t&, Bytes&) { offset = 0xFFFFFFF0u; }},
+                      DamageCase{"huge stored size",
+                                 [](uint32_t&, uint32_t& stored, uint32_t&, Bytes&) { stored = 0xFFFFFFFFu; }},
+                      DamageCase{"unpacked size smaller than the content",
+                                 [](uint32_t&, uint32_t&, uint32_t& unpacked, Bytes&) { unpacked = 100; }},
+                      DamageCase{"unpacked size no stream can reach",
+                                 [](uint32_t&, uint32_t&, uint32_t& unpacked, Bytes&) { unpacked = 0xFFFFFFFFu; }}),
     [](const ::testing::TestParamInfo<DamageCase>& info) {
         std::string n = info.param.what;
         for (char& ch : n) {

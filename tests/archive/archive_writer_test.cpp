@@ -1,3 +1,5 @@
+#include "tools/common/archive_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -6,7 +8,6 @@
 
 #include "library/resource_manager.h"
 #include "support/temp_dir.h"
-#include "tools/common/archive_writer.h"
 
 namespace {
 
@@ -35,8 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CollisionCase{{"B0", "Aq"}, "Aq"}, CollisionCase{{"x.txt", "x.bin", "y.psd"}, nullptr},
                       CollisionCase{{"a.bin", "a.ty3"}, "a.txt"}, CollisionCase{{"a.txt", "a.ty3"}, "a.ty3"},
                       CollisionCase{{"a.ty3"}, nullptr},  // nothing stored would make the game ask for "a.txt"
-                      CollisionCase{{"p.tga", "p.c,p"}, "p.bmp"},
-                      CollisionCase{{"s.wav", "s.ogg", "s.raw"}, nullptr}));
+                      CollisionCase{{"p.tga", "p.c,p"}, "p.bmp"}, CollisionCase{{"s.wav", "s.ogg", "s.raw"}, nullptr}));
 
 TEST(ArchiveProbe, SiblingsFollowTheExtensionGroups) {
     EXPECT_EQ(ArchiveProbeSiblings("a/b.txt"), (std::vector<std::string>{"a/b.bin"}));
@@ -112,6 +112,19 @@ TEST_F(Zarc, FailsOnAMissingFolder) {
     std::string output;
     EXPECT_EQ(Run("pack " + dir.File("nothing") + " " + dir.File("data"), &output), 1);
     EXPECT_NE(output.find(dir.File("nothing")), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DemoGenerator, ReplacesTheFolderContentSoNothingStaleIsPacked) {
+    TempDir dir;
+    dir.Write("content/stale.txt", std::string("old"));
+    std::string command = std::string(ZARKEL_BINARY_DIR) + "/zarkel_demo " + dir.File("content") + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("content/stale.txt")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("content/z-demo/values.txt")));
 }
 
 }  // namespace

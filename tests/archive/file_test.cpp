@@ -1,3 +1,5 @@
+#include "library/win32/file.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "library/win32/file.h"
 #include "support/temp_dir.h"
 
 namespace {

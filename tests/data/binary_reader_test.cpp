@@ -47,8 +47,8 @@ void PutImageHeader(Bytes& b, bool alpha, int w, int h) {
 // A reader over its own exactly sized copy of `bytes` (overreads show under ASan).
 struct Table {
     explicit Table(Bytes b, const char* name = "x-data/table")
-        : bytes(std::move(b)), reader(name, bytes.empty() ? nullptr : bytes.data(), static_cast<uint32>(bytes.size()),
-                                      nullptr) {}
+        : bytes(std::move(b)),
+          reader(name, bytes.empty() ? nullptr : bytes.data(), static_cast<uint32>(bytes.size()), nullptr) {}
     Bytes bytes;
     BinaryDataReader reader;
 };

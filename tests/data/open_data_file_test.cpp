@@ -69,3 +69,27 @@ TEST_F(OpenDataFileTest, MissingTableNamesTheBinaryForm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DataReaderCounts, RequireValuesRefusesCountsTheTableCannotHold) {
+    std::string text = "3 1 2 3";
+    TextDataReader t("t-data/list", text.data(), static_cast<uint32>(text.size()), nullptr);
+    EXPECT_EQ(t.ReadU8(), 3);
+    t.RequireValues(3);
+    EXPECT_THROW(t.RequireValues(5), Error);
+    EXPECT_THROW(t.RequireValues(uint64_t{1} << 40), Error);
+
+    std::vector<uint8_t> bytes = {2, 0, 7, 8};
+    BinaryDataReader b("b-data/list", bytes.data(), static_cast<uint32>(bytes.size()), nullptr);
+    EXPECT_EQ(b.ReadU16(), 2);
+    b.RequireValues(2);
+    try {
+        b.RequireValues(3);
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.Message(), "Invalid data (b-data/list)");
+    }
+}
+
+}  // namespace

@@ -39,12 +39,24 @@ void ExpectTable(DataReader& r, const std::vector<TableValue>& values, DataForm 
         const TableValue& v = values[i];
         std::string where = table + " value " + std::to_string(i);
         switch (v.slot) {
-            case S::S8: EXPECT_EQ(r.ReadS8(), static_cast<int8>(v.number)) << where; break;
-            case S::U8: EXPECT_EQ(r.ReadU8(), static_cast<uint8>(v.number)) << where; break;
-            case S::S16: EXPECT_EQ(r.ReadS16(), static_cast<int16>(v.number)) << where; break;
-            case S::U16: EXPECT_EQ(r.ReadU16(), static_cast<uint16>(v.number)) << where; break;
-            case S::S32: EXPECT_EQ(r.ReadS32(), static_cast<int32>(v.number)) << where; break;
-            case S::U32: EXPECT_EQ(r.ReadU32(), static_cast<uint32>(v.number)) << where; break;
+            case S::S8:
+                EXPECT_EQ(r.ReadS8(), static_cast<int8>(v.number)) << where;
+                break;
+            case S::U8:
+                EXPECT_EQ(r.ReadU8(), static_cast<uint8>(v.number)) << where;
+                break;
+            case S::S16:
+                EXPECT_EQ(r.ReadS16(), static_cast<int16>(v.number)) << where;
+                break;
+            case S::U16:
+                EXPECT_EQ(r.ReadU16(), static_cast<uint16>(v.number)) << where;
+                break;
+            case S::S32:
+                EXPECT_EQ(r.ReadS32(), static_cast<int32>(v.number)) << where;
+                break;
+            case S::U32:
+                EXPECT_EQ(r.ReadU32(), static_cast<uint32>(v.number)) << where;
+                break;
             case S::String: {
                 const chr* text = nullptr;
                 uint32 length = 0;
@@ -71,8 +83,8 @@ void ExpectTable(DataReader& r, const std::vector<TableValue>& values, DataForm 
                     EXPECT_EQ(tiled->tileWidth, v.tileWidth);
                     for (int row = 0; row < tiled->rows; ++row) {
                         for (int column = 0; column < tiled->columns; ++column) {
-                            ExpectPixels(tiled->Tile(row, column), *v.picture, column * v.tileWidth,
-                                         row * v.tileHeight, where + " tile");
+                            ExpectPixels(tiled->Tile(row, column), *v.picture, column * v.tileWidth, row * v.tileHeight,
+                                         where + " tile");
                         }
                     }
                 }

@@ -30,12 +30,24 @@ struct TextCase {
 
 void Check(DataReader& r, const Read& read, const std::string& where) {
     switch (read.kind) {
-        case 'b': EXPECT_EQ(r.ReadS8(), read.number) << where; break;
-        case 'B': EXPECT_EQ(r.ReadU8(), read.number) << where; break;
-        case 'w': EXPECT_EQ(r.ReadS16(), read.number) << where; break;
-        case 'W': EXPECT_EQ(r.ReadU16(), read.number) << where; break;
-        case 'd': EXPECT_EQ(r.ReadS32(), read.number) << where; break;
-        case 'D': EXPECT_EQ(r.ReadU32(), read.number) << where; break;
+        case 'b':
+            EXPECT_EQ(r.ReadS8(), read.number) << where;
+            break;
+        case 'B':
+            EXPECT_EQ(r.ReadU8(), read.number) << where;
+            break;
+        case 'w':
+            EXPECT_EQ(r.ReadS16(), read.number) << where;
+            break;
+        case 'W':
+            EXPECT_EQ(r.ReadU16(), read.number) << where;
+            break;
+        case 'd':
+            EXPECT_EQ(r.ReadS32(), read.number) << where;
+            break;
+        case 'D':
+            EXPECT_EQ(r.ReadU32(), read.number) << where;
+            break;
         case 's': {
             const chr* text = nullptr;
             uint32 length = 99;
@@ -76,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"caret inside a token is literal", "x^y", {Str("x^y")}},
         TextCase{"no empty fields", "1,,2", {S32(1), S32(2)}},
         TextCase{"only blank, tab and comma separate", std::string("1\v2 3\f4"), {Str("1\v2"), Str("3\f4")}},
-        TextCase{"end of data gives 0 and empty text, again and again", "1",
+        TextCase{"end of data gives 0 and empty text, again and again",
+                 "1",
                  {S32(1), S32(0), Str(""), U8(0), Str(""), U32(0)}},
         TextCase{"empty table", "", {S32(0), Str("")}},
         TextCase{"comment to the end of the data", "#only", {S32(0), Str("")}}));
@@ -88,9 +101,7 @@ struct NumberCase {
 
 class TextNumbers : public ::testing::TestWithParam<NumberCase> {};
 
-TEST_P(TextNumbers, FoldEveryCharacterAsADigit) {
-    RunReads(GetParam().token, {GetParam().read}, GetParam().token);
-}
+TEST_P(TextNumbers, FoldEveryCharacterAsADigit) { RunReads(GetParam().token, {GetParam().read}, GetParam().token); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextNumbers,
                          ::testing::Values(NumberCase{"0x", U32(72)}, NumberCase{"0x1F", U32(31)},

@@ -295,7 +295,7 @@ TEST(ImagePSDDecoder, RefusesMalformedFiles) {
 TEST(ImagePSDDecoder, DecodesRawAndPackBitsAtThreeAndFourChannels) {
     for (int channels : {3, 4}) {
         for (bool packBits : {false, true}) {
-            for (int w : {1, 5, 130, 257}) {
+            for (int w : {1, 5, 16, 17, 33, 130, 257}) {  // around the 16-pixel blocks
                 SCOPED_TRACE(testing::Message() << channels << " channels, PackBits " << packBits << ", width " << w);
                 // Alpha 0 and 255 only, so that un-matting is exact.
                 Picture p = TestPicture(w, 3, false);
@@ -467,6 +467,15 @@ TEST(ImageDecoder, EmptyImagesDecodeWithoutABuffer) {
     EXPECT_EQ(out.width, 0);
     EXPECT_EQ(out.height, 0x60000001);
     EXPECT_EQ(d.Image().capacity, 0u);
+
+    PSDOptions raw;
+    raw.channels = 3;
+    std::vector<uint8_t> psd = EncodePSD(Picture(0, 1), raw);
+    Put32BE(psd, 14, 0x08000005);
+    ImagePSDDecoder p;
+    out = DecodeBytes(p, psd);
+    EXPECT_EQ(out.width, 0);
+    EXPECT_EQ(out.height, 0x08000005);
 }
 
 }  // namespace

@@ -397,3 +397,50 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<AgreementCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST(StandInDevice, ResetNeedsTheBackBufferAndDefaultPoolGivenUpAndRestoresDefaults) {
+    RasterDevice d(8, 8, D3DFMT_R5G6B5);  // holds one back-buffer reference
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = 8;
+    pp.BackBufferHeight = 8;
+    pp.BackBufferFormat = D3DFMT_R5G6B5;
+    pp.SwapEffect = D3DSWAPEFFECT_FLIP;
+    pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    pp.hDeviceWindow = FakeWindow();
+    EXPECT_EQ(D3DERR_INVALIDCALL, d.dev->Reset(&pp));
+    d.back->Release();
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(D3D_OK, d.dev->CreateTexture(4, 4, 0, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr));
+    EXPECT_EQ(D3DERR_INVALIDCALL, d.dev->Reset(&pp));
+    target->Release();
+    d.dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    D3DVIEWPORT9 vp{1, 1, 2, 2, 0, 1};
+    d.dev->SetViewport(&vp);
+    EXPECT_EQ(D3D_OK, d.dev->Reset(&pp));
+    DWORD blend = 1;
+    d.dev->GetRenderState(D3DRS_ALPHABLENDENABLE, &blend);
+    EXPECT_EQ(0u, blend);
+    d.dev->GetViewport(&vp);
+    EXPECT_EQ(8u, vp.Width);
+    d.dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &d.back);  // for the fixture to release
+}
+
+TEST(StandInDevice, BackBufferGivesOneDCWhenLockable) {
+    RasterDevice d(8, 8, D3DFMT_R5G6B5);
+    HDC dc = nullptr, second = nullptr;
+    ASSERT_EQ(D3D_OK, d.back->GetDC(&dc));
+    EXPECT_NE(nullptr, dc);
+    EXPECT_EQ(D3DERR_INVALIDCALL, d.back->GetDC(&second));
+    EXPECT_EQ(D3D_OK, d.back->ReleaseDC(dc));
+    IDirect3DTexture9* target = nullptr;
+    d.dev->CreateTexture(4, 4, 0, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr);
+    IDirect3DSurface9* level = nullptr;
+    target->GetSurfaceLevel(0, &level);
+    EXPECT_EQ(D3DERR_INVALIDCALL, level->GetDC(&second));  // default pool: not lockable
+    level->Release();
+    target->Release();
+}
+
+}  // namespace

@@ -110,6 +110,8 @@ TEST_F(ManagerTest, IdsCountUpAcrossGroupsAndGroupsFill) {
     EXPECT_EQ(deleted, 2);
     EXPECT_EQ(manager->AddSound(4, new Factory(&deleted), false, 1), 516);
     EXPECT_EQ(deleted, 2);
+    manager->Finalize();  // the stream source deletes its factory
+    EXPECT_EQ(deleted, 3);
 }
 
 TEST_F(ManagerTest, UnloadedIdsPlayNothingAndTheirSlotIsReused) {

@@ -39,29 +39,6 @@ uint32_t Load(const uint8_t* p, int format) {
     return 0;
 }
 
-void Store(uint8_t* p, int format, uint32_t argb) {
-    uint32_t r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
-    switch (format) {
-        case 0:
-        case 1:
-            for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(argb >> (8 * i));
-            break;
-        case 2:
-            p[0] = static_cast<uint8_t>(b), p[1] = static_cast<uint8_t>(g), p[2] = static_cast<uint8_t>(r);
-            break;
-        case 3: {
-            uint32_t w = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
-            p[0] = static_cast<uint8_t>(w), p[1] = static_cast<uint8_t>(w >> 8);
-            break;
-        }
-        case 4: {
-            uint32_t w = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
-            p[0] = static_cast<uint8_t>(w), p[1] = static_cast<uint8_t>(w >> 8);
-            break;
-        }
-    }
-}
-
 }  // namespace
 
 FakeImage::FakeImage(int width, int height, int pixelFormat, int group)
@@ -148,14 +125,4 @@ TiledImage* FakeImageSource::LoadTiledImage(const char* name, int pixelFormat, i
     loads.push_back("tiled " + std::string(name) + " " + std::to_string(pixelFormat) + " " + std::to_string(group) +
                     " " + std::to_string(tileWidth) + " " + std::to_string(tileHeight));
     return CreateTiledImage(1, 1, tileWidth, tileHeight);
-}
-
-void FakeImageSource::Convert(const void* src, void* dst, int width, int height, int srcPitch, int srcFormat,
-                              int dstPitch, int dstFormat) {
-    int sb = BytesPerPixel(srcFormat), db = BytesPerPixel(dstFormat);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* s = static_cast<const uint8_t*>(src) + static_cast<size_t>(y) * srcPitch;
-        uint8_t* d = static_cast<uint8_t*>(dst) + static_cast<size_t>(y) * dstPitch;
-        for (int x = 0; x < width; ++x) Store(d + x * db, dstFormat, Load(s + x * sb, srcFormat));
-    }
 }

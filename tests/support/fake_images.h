@@ -1,7 +1,8 @@
 // An in-memory stand-in for the game's image front end as the data-table
 // readers see it: images with lockable pixels (rows padded beyond the width,
 // so pitch handling shows), tiled images as plain grids, and a record of every
-// call. Install with FakeImageSource::Install (removed again on destruction).
+// call. Pixels are converted by the library's real converter. Install with FakeImageSource::Install (removed again on
+// destruction).
 #ifndef ZARKEL_TESTS_SUPPORT_FAKE_IMAGES_H
 #define ZARKEL_TESTS_SUPPORT_FAKE_IMAGES_H
 
@@ -15,7 +16,7 @@
 
 class FakeImage : public Image, private Graphics {
 public:
-    static const int kPitchPadding = 12;  // bytes past each row's pixels
+    static constexpr int kPitchPadding = 12;  // bytes past each row's pixels
 
     FakeImage(int width, int height, int pixelFormat, int group);
     int GetWidth() override { return width; }
@@ -60,8 +61,6 @@ public:
     void ReleaseTiledImage(TiledImage* tiled) override;
     Image* LoadImage(const char* name, int pixelFormat, int group) override;
     TiledImage* LoadTiledImage(const char* name, int pixelFormat, int group, int tileWidth, int tileHeight) override;
-    void Convert(const void* src, void* dst, int width, int height, int srcPitch, int srcFormat, int dstPitch,
-                 int dstFormat) override;
 
     static FakeImage* AsFake(Image* image) { return static_cast<FakeImage*>(image); }
     static FakeTiledImage* AsFake(TiledImage* tiled) { return reinterpret_cast<FakeTiledImage*>(tiled); }

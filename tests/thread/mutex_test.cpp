@@ -1,12 +1,10 @@
 // Mutexes of the stand-in within one process: ownership, names and lock files.
 // (Two processes: tests/window/mutex_test.cpp.)
-#include <windows.h>
-
-#include <gtest/gtest.h>
-
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <windows.h>
 
 #include <cstdlib>
 #include <set>
@@ -118,6 +116,34 @@ TEST_F(MutexTest, NamesThatDifferOnlyInPunctuationStayApart) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
     CloseHandle(a);
     CloseHandle(b);
+}
+
+TEST_F(MutexTest, SharedRuntimeFolderIsNotUsed) {
+    // A runtime folder others may write to is passed over for the private
+    // per-user folder under TMPDIR.
+    chmod(folder.c_str(), 0777);
+    std::string tmp = folder + "/tmp";
+    ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+    const char* oldTmp = getenv("TMPDIR");
+    std::string savedTmp = oldTmp ? oldTmp : "";
+    setenv("TMPDIR", tmp.c_str(), 1);
+    HANDLE mutex = CreateMutexA(nullptr, TRUE, "zk-shared");
+    ASSERT_NE(mutex, nullptr);
+    CloseHandle(mutex);
+    std::string perUser = tmp + "/zarkel-" + std::to_string(static_cast<unsigned long>(geteuid()));
+    std::string lockFile = perUser + "/zarkel-mutex-zk-shared.lock";
+    struct stat st;
+    EXPECT_EQ(stat(lockFile.c_str(), &st), 0);
+    EXPECT_NE(stat((folder + "/zarkel-mutex-zk-shared.lock").c_str(), &st), 0);
+    unlink(lockFile.c_str());
+    rmdir(perUser.c_str());
+    rmdir(tmp.c_str());
+    chmod(folder.c_str(), 0700);
+    if (oldTmp) {
+        setenv("TMPDIR", savedTmp.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
 }
 
 TEST_F(MutexTest, UnsafeFallbackFolderFailsTheCall) {

@@ -1,9 +1,8 @@
 // The stand-in's kernel objects: events, waitable timers, waits, critical
 // sections, threads.
-#include <windows.h>
-#include <platform_testing_clock.h>
-
 #include <gtest/gtest.h>
+#include <platform_testing_clock.h>
+#include <windows.h>
 
 #include <atomic>
 #include <thread>

@@ -1,9 +1,6 @@
 // The library's Thread, WaitableTimer and Event wrappers.
-#include "library/win32/win32_thread.h"
-
-#include <platform_testing.h>
-
 #include <gtest/gtest.h>
+#include <platform_testing.h>
 
 #include <atomic>
 #include <mutex>
@@ -11,6 +8,7 @@
 #include <thread>
 
 #include "library/error.h"
+#include "library/win32/win32_thread.h"
 
 namespace {
 
@@ -172,6 +170,25 @@ TEST(Thread, DestroyingWhileRunPollsEndsTheRun) {
     SUCCEED();
 }
 
+TEST(Thread, StopAndWaitEndsAPollingRunOnTheVirtualClock) {
+    // The driver blocks on the run's end while the worker sleeps on virtual
+    // time: the clock jumps to the worker's deadline instead of hanging.
+    PlatformTestingSetVirtualClock(TRUE);
+    {
+        PollingThread t;
+        t.Start();
+        ASSERT_EQ(t.entered.Wait(INFINITE), 0);
+        ULONGLONG before = PlatformTestingClockMicros();
+        t.RequestStop();
+        ASSERT_EQ(t.Wait(INFINITE), 0);
+        EXPECT_EQ(t.polls.load(), 1);
+        EXPECT_LE(PlatformTestingClockMicros() - before, 250000u);
+        t.Start();
+        ASSERT_EQ(t.entered.Wait(INFINITE), 0);
+    }  // the destructor stops the second run the same way
+    PlatformTestingSetVirtualClock(FALSE);
+}
+
 TEST(Thread, CreationFailureThrowsAndLeavesTheThreadIdle) {
     LatchThread t;
     t.hold = false;
@@ -205,6 +222,32 @@ TEST_F(TimerTest, FrameTimerTicksEveryFiftyMilliseconds) {
         ASSERT_EQ(timer.Wait(INFINITE), 0);
         ASSERT_EQ(NowMs(), frame * 50);
     }
+}
+
+TEST_F(TimerTest, FramesStayExactWhileAWorkerSleepsOnTheClock) {
+    std::atomic<bool> quit{false};
+    std::atomic<int> naps{0};
+    std::atomic<bool> ended{false};
+    std::thread worker([&] {
+        while (!quit) {
+            Sleep(70);
+            naps++;
+        }
+        ended = true;
+    });
+    while (naps == 0) Sleep(10);  // the worker is napping on the clock
+    const int napsBefore = naps;
+    const ULONGLONG start = NowMs();
+    WaitableTimer timer;
+    timer.Set(50, 50);
+    for (ULONGLONG frame = 1; frame <= 200; ++frame) {
+        ASSERT_EQ(timer.Wait(INFINITE), 0);
+        ASSERT_EQ(NowMs() - start, frame * 50);
+    }
+    quit = true;
+    while (!ended) Sleep(50);  // moves the clock on until the last nap ends
+    worker.join();
+    EXPECT_GT(naps.load(), napsBefore);
 }
 
 TEST_F(TimerTest, AStalledLoopGetsOneTickNotABurst) {

@@ -1,11 +1,8 @@
 // The single-instance mutex across processes. The second process is this test
 // program run again as a helper, which takes the mutex and reports through a
 // pipe.
-#include "library/win32/win32_mutex.h"
-
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,6 +12,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "library/win32/win32_mutex.h"
 
 extern char** environ;
 

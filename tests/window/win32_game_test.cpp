@@ -2,10 +2,11 @@
 // the close request, the message pump and destruction.
 #include "library/win32/win32_game.h"
 
-#include <platform_testing.h>
-
 #include <gtest/gtest.h>
+#include <platform_testing.h>
+#include <sys/mman.h>
 
+#include <new>
 #include <string>
 
 #include "library/error.h"
@@ -134,17 +135,19 @@ TEST_F(Win32GameTest, SecondRegistrationOfTheClassFails) {
 }
 
 TEST_F(Win32GameTest, UserDataHoldsTheWholePointer) {
-    auto* game = new TestGame(FreshTitle("Pointer"), 320, 200, 0, 3);
+    // Placed in mapped memory, which lies above 4 GiB on a 64-bit system, so
+    // a 32-bit slot would cut the address.
+    void* memory = mmap(nullptr, sizeof(TestGame), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    ASSERT_GT(reinterpret_cast<uintptr_t>(memory), 0xFFFFFFFFu);
+    auto* game = new (memory) TestGame(FreshTitle("Pointer"), 320, 200, 0, 3);
     game->Create();
-    LONG_PTR stored = GetWindowLongPtrA(game->Window(), GWLP_USERDATA);
-    EXPECT_EQ(stored, reinterpret_cast<LONG_PTR>(game));
-    if (reinterpret_cast<uintptr_t>(game) <= 0xFFFFFFFFu) {
-        ADD_FAILURE() << "the object lies below 4 GiB: the check above proves nothing";
-    }
-    // Messages reach this object, not a cut-down address.
+    EXPECT_EQ(GetWindowLongPtrA(game->Window(), GWLP_USERDATA), reinterpret_cast<LONG_PTR>(game));
+    // Messages reach this object through the stored pointer.
     SendMessageA(game->Window(), WM_CLOSE, 0, 0);
     EXPECT_TRUE(game->IsCloseRequested());
-    delete game;
+    game->~TestGame();
+    munmap(memory, sizeof(TestGame));
 }
 
 struct ProcCase {
@@ -181,18 +184,17 @@ TEST_P(WindowProcTest, HandlesTheMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, WindowProcTest,
-    ::testing::Values(
-        ProcCase{"ScreenSaverSwallowed", WM_SYSCOMMAND, SC_SCREENSAVE, 0, false, true, false, false},
-        ProcCase{"MonitorPowerSwallowed", WM_SYSCOMMAND, SC_MONITORPOWER, 0, false, true, false, false},
-        // Compared exactly: a command with the low bits set goes on.
-        ProcCase{"ScreenSaverWithLowBits", WM_SYSCOMMAND, SC_SCREENSAVE | 2, 0, false, true, true, false},
-        // The default sends WM_CLOSE, which only sets the request.
-        ProcCase{"SysCommandClose", WM_SYSCOMMAND, SC_CLOSE, 0, true, true, true, false},
-        ProcCase{"CloseOnlyRequests", WM_CLOSE, 0, 0, true, true, false, false},
-        ProcCase{"Deactivated", WM_ACTIVATEAPP, FALSE, 0, false, false, true, false},
-        ProcCase{"Activated", WM_ACTIVATEAPP, TRUE, 0, false, true, true, false},
-        ProcCase{"DestroyPostsQuit", WM_DESTROY, 0, 0, false, true, false, true},
-        ProcCase{"OtherToDefault", WM_USER + 7, 0, 0, false, true, true, false}),
+    ::testing::Values(ProcCase{"ScreenSaverSwallowed", WM_SYSCOMMAND, SC_SCREENSAVE, 0, false, true, false, false},
+                      ProcCase{"MonitorPowerSwallowed", WM_SYSCOMMAND, SC_MONITORPOWER, 0, false, true, false, false},
+                      // Compared exactly: a command with the low bits set goes on.
+                      ProcCase{"ScreenSaverWithLowBits", WM_SYSCOMMAND, SC_SCREENSAVE | 2, 0, false, true, true, false},
+                      // The default sends WM_CLOSE, which only sets the request.
+                      ProcCase{"SysCommandClose", WM_SYSCOMMAND, SC_CLOSE, 0, true, true, true, false},
+                      ProcCase{"CloseOnlyRequests", WM_CLOSE, 0, 0, true, true, false, false},
+                      ProcCase{"Deactivated", WM_ACTIVATEAPP, FALSE, 0, false, false, true, false},
+                      ProcCase{"Activated", WM_ACTIVATEAPP, TRUE, 0, false, true, true, false},
+                      ProcCase{"DestroyPostsQuit", WM_DESTROY, 0, 0, false, true, false, true},
+                      ProcCase{"OtherToDefault", WM_USER + 7, 0, 0, false, true, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Win32GameTest, CloseBoxOnlySetsTheRequest) {
@@ -236,7 +238,7 @@ TEST_F(Win32GameTest, ExecuteRunsThenDestroysAndKeepsTheStaleHandle) {
     EXPECT_EQ(game.runs, 1);
     EXPECT_TRUE(game.windowDuringRun);
     EXPECT_FALSE(IsWindow(w));
-    EXPECT_EQ(game.Window(), w);  // stale on purpose
+    EXPECT_EQ(game.Window(), w);           // stale on purpose
     EXPECT_FALSE(game.ProcessMessages());  // Execute took the quit
     game.Destroy();
     EXPECT_EQ(game.Window(), nullptr);

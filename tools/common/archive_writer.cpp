@@ -64,8 +64,8 @@ std::string FindArchiveNameCollision(const std::vector<std::string>& names) {
             if (storedNames.count(probe)) continue;
             auto it = stored.find(ArchiveNameHash(probe.c_str()));
             if (it != stored.end()) {
-                return "\"" + *it->second + "\" has the same name hash (" + HashText(it->first) +
-                       ") as \"" + probe + "\", which the game probes for \"" + name + "\"";
+                return "\"" + *it->second + "\" has the same name hash (" + HashText(it->first) + ") as \"" + probe +
+                       "\", which the game probes for \"" + name + "\"";
             }
         }
     }

@@ -18,7 +18,8 @@ std::shared_ptr<const DataPicture> Gradient(int width, int height, bool alpha) {
             uint32_t b = static_cast<uint32_t>((x ^ y) & 255);
             // With alpha, a transparent border (stored black) around a
             // half-transparent inside.
-            uint32_t a = !alpha ? 255u : (x == 0 || y == 0 || x == width - 1 || y == height - 1) ? 0u : 128u + (x & 127);
+            bool border = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+            uint32_t a = !alpha ? 255u : border ? 0u : 128u + (x & 127);
             p->argb.push_back(a == 0 ? 0 : (a << 24) | (r << 16) | (g << 8) | b);
         }
     }
@@ -33,12 +34,17 @@ TableValue Picture(TableSlot slot, std::shared_ptr<const DataPicture> picture, c
 // Every width at its limits, in both forms.
 TableLayout Values() {
     TableLayout t{"z-demo/values", true, true, {}};
-    t.values = {TableValue::Number(S::S8, -128),     TableValue::Number(S::S8, 127),
-                TableValue::Number(S::U8, 0),        TableValue::Number(S::U8, 255).EndLine(),
-                TableValue::Number(S::S16, -32768),  TableValue::Number(S::S16, 32767),
+    t.values = {TableValue::Number(S::S8, -128),
+                TableValue::Number(S::S8, 127),
+                TableValue::Number(S::U8, 0),
+                TableValue::Number(S::U8, 255).EndLine(),
+                TableValue::Number(S::S16, -32768),
+                TableValue::Number(S::S16, 32767),
                 TableValue::Number(S::U16, 65535).EndLine(),
-                TableValue::Number(S::S32, INT32_MIN), TableValue::Number(S::S32, INT32_MAX),
-                TableValue::Number(S::S32, -1),      TableValue::Number(S::U32, UINT32_MAX),
+                TableValue::Number(S::S32, INT32_MIN),
+                TableValue::Number(S::S32, INT32_MAX),
+                TableValue::Number(S::S32, -1),
+                TableValue::Number(S::U32, UINT32_MAX),
                 TableValue::Number(S::U32, 0).EndLine()};
     for (int i = 0; i < 40; ++i) {
         TableValue v = TableValue::Number(S::S16, (i * 7919) % 65536 - 32768);
@@ -51,8 +57,8 @@ TableLayout Values() {
 // Strings that need the text form's quoting and line feeds, in both forms.
 TableLayout Strings() {
     TableLayout t{"z-demo/strings", true, true, {}};
-    for (const char* s : {"plain", "with blank", "", "a,b", "tab\there", "semi;colon", "hash#mark",
-                          "in^side", "two\nlines", "-", "0x1F", "Zarkel"}) {
+    for (const char* s : {"plain", "with blank", "", "a,b", "tab\there", "semi;colon", "hash#mark", "in^side",
+                          "two\nlines", "-", "0x1F", "Zarkel"}) {
         t.values.push_back(TableValue::Text(s).EndLine());
     }
     t.values.push_back(TableValue::Text(std::string(4000, 'w')).EndLine());
@@ -85,17 +91,37 @@ std::vector<uint8_t> WriteTable(const std::vector<TableValue>& values, DataForm 
     DataWriter w(form);
     for (const TableValue& v : values) {
         switch (v.slot) {
-            case S::S8: w.S8(static_cast<int8_t>(v.number)); break;
-            case S::U8: w.U8(static_cast<uint8_t>(v.number)); break;
-            case S::S16: w.S16(static_cast<int16_t>(v.number)); break;
-            case S::U16: w.U16(static_cast<uint16_t>(v.number)); break;
-            case S::S32: w.S32(static_cast<int32_t>(v.number)); break;
-            case S::U32: w.U32(static_cast<uint32_t>(v.number)); break;
-            case S::String: w.String(v.text); break;
-            case S::Image: w.Image(v.picture.get(), v.text); break;
-            case S::TiledImage: w.TiledImage(v.picture.get(), v.tileWidth, v.tileHeight, v.text); break;
+            case S::S8:
+                w.S8(static_cast<int8_t>(v.number));
+                break;
+            case S::U8:
+                w.U8(static_cast<uint8_t>(v.number));
+                break;
+            case S::S16:
+                w.S16(static_cast<int16_t>(v.number));
+                break;
+            case S::U16:
+                w.U16(static_cast<uint16_t>(v.number));
+                break;
+            case S::S32:
+                w.S32(static_cast<int32_t>(v.number));
+                break;
+            case S::U32:
+                w.U32(static_cast<uint32_t>(v.number));
+                break;
+            case S::String:
+                w.String(v.text);
+                break;
+            case S::Image:
+                w.Image(v.picture.get(), v.text);
+                break;
+            case S::TiledImage:
+                w.TiledImage(v.picture.get(), v.tileWidth, v.tileHeight, v.text);
+                break;
             case S::ImageByName:
-            case S::TiledImageByName: w.ImageByName(v.text); break;
+            case S::TiledImageByName:
+                w.ImageByName(v.text);
+                break;
         }
         if (v.endLine) w.EndLine();
     }

@@ -17,8 +17,8 @@ enum class TableSlot { S8, U8, S16, U16, S32, U32, String, Image, ImageByName, T
 
 struct TableValue {
     TableSlot slot;
-    int64_t number = 0;  // number slots
-    std::string text;    // String; the image name of the image slots ("-": none)
+    int64_t number = 0;                          // number slots
+    std::string text;                            // String; the image name of the image slots ("-": none)
     std::shared_ptr<const DataPicture> picture;  // Image / TiledImage in the binary form (null: none)
     int tileWidth = 64;
     int tileHeight = 64;

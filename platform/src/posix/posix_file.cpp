@@ -213,10 +213,11 @@ DWORD SetFilePointer(HANDLE file, LONG distanceToMove, PLONG distanceToMoveHigh,
         SetLastError(ERROR_INVALID_HANDLE);
         return INVALID_SET_FILE_POINTER;
     }
-    int64_t distance = distanceToMoveHigh == nullptr
-                           ? static_cast<int64_t>(distanceToMove)
-                           : static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceToMoveHigh)) << 32) |
-                                                  static_cast<uint32_t>(distanceToMove));
+    int64_t distance =
+        distanceToMoveHigh == nullptr
+            ? static_cast<int64_t>(distanceToMove)
+            : static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceToMoveHigh)) << 32) |
+                                   static_cast<uint32_t>(distanceToMove));
     int whence = moveMethod == FILE_BEGIN ? SEEK_SET : moveMethod == FILE_CURRENT ? SEEK_CUR : SEEK_END;
     if (moveMethod > FILE_END) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -2,12 +2,16 @@
 // stand-in's kernel objects. Every wait runs under KernelLock() and sleeps on
 // KernelSignal(); timed waits and timers read the stand-in's clock, so the
 // virtual clock of the tests drives them.
-#include <synchapi.h>
-
+//
+// Virtual clock: the deadlines of other threads' timed waits are recorded, so
+// that the driver thread, when it blocks, jumps to the first of them too (a
+// worker that polls every 250 ms still ends while the driver waits for it).
 #include <handleapi.h>
+#include <synchapi.h>
 
 #include <algorithm>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -92,6 +96,49 @@ bool InvalidHandle() {
     return false;
 }
 
+// Deadlines of the timed waits of threads other than the virtual clock's
+// driver. Guarded by KernelLock().
+std::multiset<ULONGLONG>& OtherDeadlines() {
+    static std::multiset<ULONGLONG>* deadlines = new std::multiset<ULONGLONG>;
+    return *deadlines;
+}
+
+// Records a non-driver thread's deadline for the length of its wait.
+class DeadlineRecord {
+public:
+    explicit DeadlineRecord(ULONGLONG deadline) {
+        if (deadline != kClockForever && ClockIsVirtual() && !ClockIsDriverThread()) {
+            entry = OtherDeadlines().insert(deadline);
+            recorded = true;
+            KernelSignal().notify_all();  // a blocked driver may jump to it
+        }
+    }
+    ~DeadlineRecord() {
+        if (recorded) OtherDeadlines().erase(entry);
+    }
+    DeadlineRecord(const DeadlineRecord&) = delete;
+    DeadlineRecord& operator=(const DeadlineRecord&) = delete;
+
+private:
+    std::multiset<ULONGLONG>::iterator entry;
+    bool recorded = false;
+};
+
+// The earlier of two self-signal times (0 = none).
+ULONGLONG EarlierTime(ULONGLONG a, ULONGLONG b) {
+    if (a == 0) return b;
+    if (b == 0) return a;
+    return std::min(a, b);
+}
+
+// For the driver: the first deadline still ahead that another thread waits
+// for, or 0.
+ULONGLONG FirstOtherDeadline() {
+    const auto& deadlines = OtherDeadlines();
+    auto next = deadlines.upper_bound(ClockNowMicros());
+    return next == deadlines.end() ? 0 : *next;
+}
+
 ULONGLONG DeadlineAfter(DWORD milliseconds) {
     if (milliseconds == INFINITE) return kClockForever;
     return ClockNowMicros() + static_cast<ULONGLONG>(milliseconds) * 1000;
@@ -116,22 +163,22 @@ DWORD WaitOn(const std::vector<std::shared_ptr<KernelObject>>& objects, bool wai
         }
         return false;
     };
-    auto selfSignal = [&]() {
+    auto timerExpiry = [&]() {
         ULONGLONG first = 0;
-        for (auto& o : objects) {
-            ULONGLONG t = o->SelfSignalTime();
-            if (t != 0 && (first == 0 || t < first)) first = t;
-        }
+        for (auto& o : objects) first = EarlierTime(first, o->SelfSignalTime());
         return first;
     };
+    // Only consulted for the driver thread.
+    auto selfSignal = [&]() { return EarlierTime(timerExpiry(), FirstOtherDeadline()); };
+    DeadlineRecord record(deadline);
     for (;;) {
         if (ready()) break;
         if (deadline != kClockForever && ClockNowMicros() >= deadline) return WAIT_TIMEOUT;
         // Wake for the first timer expiry too: nothing notifies when a timer
         // comes due on the real clock.
         ULONGLONG until = deadline;
-        ULONGLONG self = selfSignal();
-        if (self != 0 && self < until) until = self;
+        ULONGLONG expiry = timerExpiry();
+        if (expiry != 0 && expiry < until) until = expiry;
         if (ClockWait(lock, until, ready, selfSignal)) break;
     }
     if (waitAll) {
@@ -174,8 +221,8 @@ HANDLE CreateWaitableTimerA(LPSECURITY_ATTRIBUTES, BOOL manualReset, LPCSTR) {
 // dueTime: negative = relative, in 100 ns units; positive = absolute, which
 // the stand-in takes on its own clock (100 ns since the clock's start).
 // period: milliseconds, 0 = once.
-BOOL SetWaitableTimer(HANDLE timer, const LARGE_INTEGER* dueTime, LONG period, PTIMERAPCROUTINE completion,
-                      LPVOID, BOOL) {
+BOOL SetWaitableTimer(HANDLE timer, const LARGE_INTEGER* dueTime, LONG period, PTIMERAPCROUTINE completion, LPVOID,
+                      BOOL) {
     auto t = Lookup<TimerObject>(timer, KernelKind::WaitableTimer);
     if (!t) return InvalidHandle();
     if (!dueTime || period < 0 || completion) {
@@ -239,7 +286,9 @@ void Sleep(DWORD milliseconds) {
     }
     std::unique_lock<std::mutex> lock(KernelLock());
     const ULONGLONG deadline = DeadlineAfter(milliseconds);
-    ClockWait(lock, deadline, [] { return false; }, [] { return ULONGLONG(0); });
+    DeadlineRecord record(deadline);
+    ClockWait(
+        lock, deadline, [] { return false; }, [] { return FirstOtherDeadline(); });
 }
 
 // Critical sections are recursive, as on Win32.

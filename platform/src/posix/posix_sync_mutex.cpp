@@ -5,18 +5,17 @@
 // name gets a handle and ERROR_ALREADY_EXISTS. The kernel drops the lock when
 // the holder exits, so a crashed game never blocks the next start.
 //
-// Lock folder: $XDG_RUNTIME_DIR when it is an absolute path to a directory,
-// else "zarkel-<uid>" under $TMPDIR (or /tmp), created 0700 and used only when
-// it is a real directory owned by the user with no access for others. The name
+// Lock folder: $XDG_RUNTIME_DIR when it is an absolute path to a directory of
+// the user's that others cannot write to, else "zarkel-<uid>" under $TMPDIR
+// (or /tmp), created 0700 and used only when it is a real directory owned by
+// the user with no access for others. The name
 // is escaped (every byte outside [A-Za-z0-9_-] becomes %XX), so it cannot
 // change the path.
-#include <synchapi.h>
-
-#include <handleapi.h>
-#include <processthreadsapi.h>
-
 #include <errno.h>
 #include <fcntl.h>
+#include <handleapi.h>
+#include <processthreadsapi.h>
+#include <synchapi.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,22 +83,24 @@ MutexObject::~MutexObject() {
     if (lockFd >= 0) close(lockFd);  // drops the flock
 }
 
-bool UsableFolder(const std::string& path, bool mustBePrivate) {
+// A directory of the user's own that others cannot write to (for the
+// fallback folder: that nobody else can enter at all).
+bool UsableFolder(const std::string& path, bool followLink, mode_t forbidden) {
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    if (!mustBePrivate) return true;
-    return st.st_uid == geteuid() && (st.st_mode & 077) == 0;
+    int result = followLink ? stat(path.c_str(), &st) : lstat(path.c_str(), &st);
+    if (result != 0 || !S_ISDIR(st.st_mode)) return false;
+    return st.st_uid == geteuid() && (st.st_mode & forbidden) == 0;
 }
 
 // The folder for lock files, or "" when there is no safe one.
 std::string LockFolder() {
     const char* runtime = getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/' && UsableFolder(runtime, false)) return runtime;
+    if (runtime && runtime[0] == '/' && UsableFolder(runtime, true, 022)) return runtime;
     const char* tmp = getenv("TMPDIR");
     std::string base = (tmp && tmp[0] == '/') ? tmp : "/tmp";
     std::string folder = base + "/zarkel-" + std::to_string(static_cast<unsigned long>(geteuid()));
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return "";
-    return UsableFolder(folder, true) ? folder : "";
+    return UsableFolder(folder, false, 077) ? folder : "";
 }
 
 std::string EscapeName(const char* name) {

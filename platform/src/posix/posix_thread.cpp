@@ -3,9 +3,9 @@
 // thread only before it starts). The thread handle is signalled when the
 // thread function has returned; the running thread keeps its own reference to
 // the object, so closing the handle early is harmless.
-#include <processthreadsapi.h>
-
 #include <handleapi.h>
+#include <platform_testing_window.h>
+#include <processthreadsapi.h>
 #include <synchapi.h>
 
 #include <atomic>
@@ -16,7 +16,6 @@
 #include <thread>
 
 #include "core/kernel_object.h"
-#include <platform_testing_window.h>
 
 using namespace zk_platform;
 
@@ -76,8 +75,8 @@ std::shared_ptr<ThreadObject> LookupThread(HANDLE handle) {
 }  // namespace
 
 // The stack size is left to the system.
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start, LPVOID parameter,
-                    DWORD creationFlags, LPDWORD threadId) {
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD creationFlags,
+                    LPDWORD threadId) {
     if (!start) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -89,8 +88,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start,
         }
     }
     DWORD id = NewThreadId();
-    auto object =
-        std::make_shared<ThreadObject>(start, parameter, id, (creationFlags & CREATE_SUSPENDED) ? 1u : 0u);
+    auto object = std::make_shared<ThreadObject>(start, parameter, id, (creationFlags & CREATE_SUSPENDED) ? 1u : 0u);
     HANDLE handle = RegisterHandle(object);
     try {
         std::thread(ThreadObject::Main, object).detach();

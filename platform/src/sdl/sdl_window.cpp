@@ -59,7 +59,7 @@ void ScreenSize(int* width, int* height) {
 }
 
 std::vector<MenuItem> DefaultSystemMenu() {
-    return {{SC_RESTORE, 0}, {SC_MOVE, 0},       {SC_SIZE, 0}, {SC_MINIMIZE, 0},
+    return {{SC_RESTORE, 0},  {SC_MOVE, 0},      {SC_SIZE, 0}, {SC_MINIMIZE, 0},
             {SC_MAXIMIZE, 0}, {0, MF_SEPARATOR}, {SC_CLOSE, 0}};
 }
 
@@ -129,7 +129,7 @@ ATOM RegisterClassCommon(const WNDCLASSEXA& wc) {
     return c.atom;
 }
 
-// Where a window of `hwnd`'s system menu lives, or null.
+// The window that `menu` is the system menu of, or null.
 std::shared_ptr<Window> MenuOwnerLocked(HMENU menu) {
     WindowState& s = Windows();
     auto it = s.menus.find(reinterpret_cast<uintptr_t>(menu));
@@ -473,12 +473,18 @@ LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
     if (!w) return 0;
     std::lock_guard<std::mutex> guard(Windows().lock);
     switch (index) {
-        case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->procedure);
-        case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
-        case GWLP_ID: return w->id;
-        case GWL_STYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
-        case GWL_EXSTYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->exStyle));
-        case GWLP_USERDATA: return w->userData;
+        case GWLP_WNDPROC:
+            return reinterpret_cast<LONG_PTR>(w->procedure);
+        case GWLP_HINSTANCE:
+            return reinterpret_cast<LONG_PTR>(w->instance);
+        case GWLP_ID:
+            return w->id;
+        case GWL_STYLE:
+            return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
+        case GWL_EXSTYLE:
+            return static_cast<LONG_PTR>(static_cast<LONG>(w->exStyle));
+        case GWLP_USERDATA:
+            return w->userData;
     }
     if (index < 0 || static_cast<size_t>(index) + sizeof(LONG_PTR) > w->extra.size()) {
         SetLastError(ERROR_INVALID_INDEX);
@@ -542,18 +548,31 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
         s.lastDefProcMessage = message;
     }
     switch (message) {
-        case WM_NCCREATE: return TRUE;
-        case WM_CLOSE: DestroyWindow(hwnd); return 0;
+        case WM_NCCREATE:
+            return TRUE;
+        case WM_CLOSE:
+            DestroyWindow(hwnd);
+            return 0;
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0) {
-                case SC_CLOSE: SendMessageA(hwnd, WM_CLOSE, 0, 0); break;
-                case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
-                case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
-                case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-                default: break;  // no screen saver, monitor power or menus here
+                case SC_CLOSE:
+                    SendMessageA(hwnd, WM_CLOSE, 0, 0);
+                    break;
+                case SC_MINIMIZE:
+                    ShowWindow(hwnd, SW_MINIMIZE);
+                    break;
+                case SC_MAXIMIZE:
+                    ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+                    break;
+                case SC_RESTORE:
+                    ShowWindow(hwnd, SW_RESTORE);
+                    break;
+                default:
+                    break;  // no screen saver, monitor power or menus here
             }
             return 0;
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -564,22 +583,34 @@ LRESULT CallWindowProcA(WNDPROC procedure, HWND hwnd, UINT message, WPARAM wPara
 int GetSystemMetrics(int index) {
     int width, height;
     switch (index) {
-        case SM_CXSCREEN: ScreenSize(&width, &height); return width;
-        case SM_CYSCREEN: ScreenSize(&width, &height); return height;
-        case SM_CYCAPTION: return kCaption;
+        case SM_CXSCREEN:
+            ScreenSize(&width, &height);
+            return width;
+        case SM_CYSCREEN:
+            ScreenSize(&width, &height);
+            return height;
+        case SM_CYCAPTION:
+            return kCaption;
         case SM_CXBORDER:
-        case SM_CYBORDER: return kBorder;
+        case SM_CYBORDER:
+            return kBorder;
         case SM_CXFIXEDFRAME:
-        case SM_CYFIXEDFRAME: return kFixedFrame;
+        case SM_CYFIXEDFRAME:
+            return kFixedFrame;
         case SM_CXSIZEFRAME:
-        case SM_CYSIZEFRAME: return kSizeFrame;
+        case SM_CYSIZEFRAME:
+            return kSizeFrame;
         case SM_CXICON:
         case SM_CYICON:
         case SM_CXCURSOR:
-        case SM_CYCURSOR: return 32;
-        case SM_CYMENU: return kMenuBar;
-        case SM_CMOUSEBUTTONS: return 3;
-        default: return 0;
+        case SM_CYCURSOR:
+            return 32;
+        case SM_CYMENU:
+            return kMenuBar;
+        case SM_CMOUSEBUTTONS:
+            return 3;
+        default:
+            return 0;
     }
 }
 

@@ -27,11 +27,15 @@ MessageBoxRecord& LastBox() {
 // The button a box answers with when nobody can press one: its first.
 int FirstButton(UINT type) {
     switch (type & 0xF) {
-        case MB_ABORTRETRYIGNORE: return IDABORT;
+        case MB_ABORTRETRYIGNORE:
+            return IDABORT;
         case MB_YESNO:
-        case MB_YESNOCANCEL: return IDYES;
-        case MB_RETRYCANCEL: return IDRETRY;
-        default: return IDOK;
+        case MB_YESNOCANCEL:
+            return IDYES;
+        case MB_RETRYCANCEL:
+            return IDRETRY;
+        default:
+            return IDOK;
     }
 }
 
@@ -56,8 +60,12 @@ int MessageBoxA(HWND window, LPCSTR text, LPCSTR caption, UINT type) {
     if (!zk_platform::IsHeadless()) {
         Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
         switch (type & 0xF0) {
-            case MB_ICONHAND: flags = SDL_MESSAGEBOX_ERROR; break;
-            case MB_ICONEXCLAMATION: flags = SDL_MESSAGEBOX_WARNING; break;
+            case MB_ICONHAND:
+                flags = SDL_MESSAGEBOX_ERROR;
+                break;
+            case MB_ICONEXCLAMATION:
+                flags = SDL_MESSAGEBOX_WARNING;
+                break;
         }
         // Blocks until the user closes it; a failure leaves the line on stderr.
         SDL_ShowSimpleMessageBox(flags, shownCaption, shownText, zk_platform::SdlWindowFromHwnd(window));

@@ -36,9 +36,15 @@ void OnWindowEvent(HWND hwnd, int code) {
     if (!w || w->destroying) return;
     MessageQueue& q = s.queues[w->ownerThread];
     switch (code) {
-        case kControlClose: PostLocked(w, WM_SYSCOMMAND, SC_CLOSE, 0); break;
-        case kControlFocusGained: q.notifications.push_back({Notification::Activate, hwnd}); break;
-        case kControlFocusLost: q.notifications.push_back({Notification::Deactivate, hwnd}); break;
+        case kControlClose:
+            PostLocked(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        case kControlFocusGained:
+            q.notifications.push_back({Notification::Activate, hwnd});
+            break;
+        case kControlFocusLost:
+            q.notifications.push_back({Notification::Deactivate, hwnd});
+            break;
     }
 }
 
@@ -47,10 +53,17 @@ void WindowSink(const SDL_Event& event, void*) {
     if (event.type == SDL_WINDOWEVENT) {
         int code;
         switch (event.window.event) {
-            case SDL_WINDOWEVENT_CLOSE: code = kControlClose; break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: code = kControlFocusGained; break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: code = kControlFocusLost; break;
-            default: return;
+            case SDL_WINDOWEVENT_CLOSE:
+                code = kControlClose;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                code = kControlFocusGained;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                code = kControlFocusLost;
+                break;
+            default:
+                return;
         }
         HWND hwnd;
         {
