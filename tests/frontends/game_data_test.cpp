@@ -315,6 +315,20 @@ TEST_P(StageCatalogueTest, IndexBeyondItsListIsRefused) {
     }
 }
 
+TEST_P(StageCatalogueTest, CountBeyondTheTableIsRefused) {
+    std::vector<TableValue> v = StageCatalogueValues(DistinctCatalogue());
+    v.resize(1);
+    v[0].number = 60000;  // list 1 claims more entries than the table has bytes
+    TestArchive archive;
+    archive.AddTable("9-stage/stage", v, GetParam());
+    archive.Install();
+    EXPECT_EQ(ErrorOf([] {
+                  GameData d;
+                  d.Load();
+              }),
+              "Invalid data (9-stage/stage)");
+}
+
 TEST_P(StageCatalogueTest, LongStageNameIsCut) {
     DemoCatalogue c = DistinctCatalogue();
     c.stages[0].name = std::string(50, 'n');
