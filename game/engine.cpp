@@ -22,9 +22,6 @@ static const chr kErrorFile[] = "engine";
 
 Engine* g_engine = nullptr;
 
-static EngineMembers s_noMembers;
-EngineMembers* g_engineMembers = &s_noMembers;
-
 namespace {
 
 // Closes a stage battle file however its reading ends.
