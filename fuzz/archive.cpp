@@ -15,11 +15,19 @@
 
 namespace {
 
+char g_folder[] = "/tmp/zarkel-fuzz-archive-XXXXXX";
+
+void RemoveFolder() {
+    unlink((std::string(g_folder) + "/data1.bin").c_str());
+    unlink((std::string(g_folder) + "/data2.bin").c_str());
+    rmdir(g_folder);
+}
+
 const std::string& Base() {
     static std::string base = [] {
-        char folder[] = "/tmp/zarkel-fuzz-archive-XXXXXX";
-        if (mkdtemp(folder) == nullptr) abort();
-        return std::string(folder) + "/data";
+        if (mkdtemp(g_folder) == nullptr) abort();
+        atexit(RemoveFolder);
+        return std::string(g_folder) + "/data";
     }();
     return base;
 }

@@ -11,6 +11,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "library/error.h"
 
 static const chr kErrorFile[] = "image_decoder";
@@ -75,6 +79,22 @@ void FillPixels(uint8* out, const uint8* value, int bytes, int count) {
     }
 }
 
+// PackBits packets are short (at most 128 bytes); whole 16-byte blocks copy
+// them faster than a general memcpy or memset of the exact length.
+const int kBlock = 16;
+
+inline uint64 RoundUpToBlock(int count) { return (static_cast<uint64>(count) + kBlock - 1) / kBlock * kBlock; }
+
+inline void CopyBlocks(uint8* out, const uint8* in, int count) {
+    for (int i = 0; i < count; i += kBlock) std::memcpy(out + i, in + i, kBlock);
+}
+
+inline void FillBlocks(uint8* out, uint8 value, int count) {
+    uint8 block[kBlock];
+    std::memset(block, value, kBlock);
+    for (int i = 0; i < count; i += kBlock) std::memcpy(out + i, block, kBlock);
+}
+
 // White-matte removal for one colour byte under alpha 0 < a < 255, clamped:
 // a colour darker than the matte allows (a file not saved on white) gives 0.
 inline uint8 Unmatte(int c, int a) {
@@ -105,6 +125,30 @@ void InterleaveRow(const uint8* const* rows, int channels, int width, uint8* out
     const uint8* b = rows[2];
     if (channels == 3) {
         int x = 0;
+#if defined(__SSE2__)
+        // Sixteen pixels at a time through B, G, R, 0 words packed down to
+        // three bytes each. The 8-byte stores reach 2 bytes past a group of
+        // two pixels, so a pixel must follow the sixteen.
+        const __m128i zero = _mm_setzero_si128();
+        for (; x + 17 <= width; x += 16) {
+            __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+            __m128i vg = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g + x));
+            __m128i vr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + x));
+            __m128i bgLow = _mm_unpacklo_epi8(vb, vg), bgHigh = _mm_unpackhi_epi8(vb, vg);
+            __m128i r0Low = _mm_unpacklo_epi8(vr, zero), r0High = _mm_unpackhi_epi8(vr, zero);
+            __m128i words[4] = {_mm_unpacklo_epi16(bgLow, r0Low), _mm_unpackhi_epi16(bgLow, r0Low),
+                                _mm_unpacklo_epi16(bgHigh, r0High), _mm_unpackhi_epi16(bgHigh, r0High)};
+            for (const __m128i& v : words) {
+                uint64 pair0 = static_cast<uint64>(_mm_cvtsi128_si64(v));
+                uint64 pair1 = static_cast<uint64>(_mm_cvtsi128_si64(_mm_srli_si128(v, 8)));
+                pair0 = (pair0 & 0xFFFFFF) | (pair0 >> 32) << 24;
+                pair1 = (pair1 & 0xFFFFFF) | (pair1 >> 32) << 24;
+                std::memcpy(out, &pair0, 8);
+                std::memcpy(out + 6, &pair1, 8);
+                out += 12;
+            }
+        }
+#endif
         for (; x + 4 <= width; x += 4, out += 12) {
             uint32 w0 = b[x] | g[x] << 8 | r[x] << 16 | static_cast<uint32>(b[x + 1]) << 24;
             uint32 w1 = g[x + 1] | r[x + 1] << 8 | b[x + 2] << 16 | static_cast<uint32>(g[x + 2]) << 24;
@@ -123,6 +167,36 @@ void InterleaveRow(const uint8* const* rows, int channels, int width, uint8* out
     const uint8* a = rows[3];
     const UnmatteTable& t = GetUnmatteTable();
     int x = 0;
+#if defined(__SSE2__)
+    // Sixteen pixels at a time; those whose alphas are all 0 or 255 need no
+    // un-matting and are interleaved with vector unpacks.
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi8(-1);
+    while (x + 16 <= width) {
+        __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+        __m128i binary = _mm_or_si128(_mm_cmpeq_epi8(va, zero), _mm_cmpeq_epi8(va, full));
+        if (_mm_movemask_epi8(binary) != 0xFFFF) {
+            for (int k = 0; k < 16; ++k, ++x, out += 4) {
+                const uint8* u = t.value[a[x]];
+                uint32 v = static_cast<uint32>(u[b[x]]) | static_cast<uint32>(u[g[x]]) << 8 |
+                           static_cast<uint32>(u[r[x]]) << 16 | static_cast<uint32>(a[x]) << 24;
+                std::memcpy(out, &v, 4);
+            }
+            continue;
+        }
+        __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+        __m128i vg = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g + x));
+        __m128i vr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + x));
+        __m128i bgLow = _mm_unpacklo_epi8(vb, vg), bgHigh = _mm_unpackhi_epi8(vb, vg);
+        __m128i raLow = _mm_unpacklo_epi8(vr, va), raHigh = _mm_unpackhi_epi8(vr, va);
+        __m128i* o = reinterpret_cast<__m128i*>(out);
+        _mm_storeu_si128(o, _mm_unpacklo_epi16(bgLow, raLow));
+        _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(bgLow, raLow));
+        _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(bgHigh, raHigh));
+        _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(bgHigh, raHigh));
+        x += 16;
+        out += 64;
+    }
+#endif
     for (; x + 8 <= width; x += 8, out += 32) {
         // Eight alphas that are all 0 or 255 need no un-matting: every byte
         // equals its own bits shifted by one.
@@ -371,14 +445,18 @@ void ImagePSDDecoder::Decode(const uint8* data, uint32 size, int) {
     PrepareImage(width, height, format, kMsgPSDInvalid, 342);
     if (plane == 0) return;
     int w = image.width;
-    std::vector<uint8> rowBuffer(static_cast<size_t>(w) * decoded);
+    // One row per decoded channel, each followed by kBlock spare bytes: the
+    // packets are copied and filled in whole blocks, which may run past
+    // their end (never past the spare bytes).
+    const size_t rowStride = static_cast<size_t>(w) + kBlock;
+    std::vector<uint8> rowBuffer(rowStride * decoded);
     const uint8* rows[4];
-    for (int c = 0; c < decoded; ++c) rows[c] = rowBuffer.data() + static_cast<size_t>(w) * c;
+    for (int c = 0; c < decoded; ++c) rows[c] = rowBuffer.data() + rowStride * c;
     for (int32 y = 0; y < image.height; ++y) {
         for (int c = 0; c < decoded; ++c) {
             uint64 p = rowAt[c];
             rowAt[c] += BE16(data + tableAt + (c * height + y) * 2);
-            uint8* out = rowBuffer.data() + static_cast<size_t>(w) * c;
+            uint8* out = rowBuffer.data() + rowStride * c;
             // A row ends at width pixels; a packet that passes the end is cut.
             int x = 0;
             while (x < w) {
@@ -387,13 +465,17 @@ void ImagePSDDecoder::Decode(const uint8* data, uint32 size, int) {
                 if (n >= 0) {
                     int count = n + 1 < w - x ? n + 1 : w - x;
                     if (p + count > size) ZK_THROW(kMsgPSDInvalid, 342);
-                    std::memcpy(out + x, data + p, static_cast<size_t>(count));
+                    if (p + RoundUpToBlock(count) <= size) {
+                        CopyBlocks(out + x, data + p, count);
+                    } else {
+                        std::memcpy(out + x, data + p, static_cast<size_t>(count));
+                    }
                     p += n + 1;
                     x += count;
                 } else if (n != -128) {
                     if (p >= size) ZK_THROW(kMsgPSDInvalid, 342);
                     int count = 1 - n < w - x ? 1 - n : w - x;
-                    std::memset(out + x, data[p++], static_cast<size_t>(count));
+                    FillBlocks(out + x, data[p++], count);
                     x += count;
                 }
             }

@@ -291,8 +291,17 @@ RowFunction RowThroughRGB888(int srcFormat, int dstFormat) {
     return kRows[from][dstFormat];
 }
 
-void ForEachRow(RowFunction row, const uint8* src, uint8* dst, int width, int height, int srcPitch, int dstPitch) {
+// Rows packed back to back on both sides (pitch = width x bytes per pixel)
+// form one long row.
+void ForEachRow(RowFunction row, const uint8* src, uint8* dst, int width, int height, int srcPitch, int dstPitch,
+                int srcBytes, int dstBytes) {
     if (width < 1 || height < 1) return;
+    int64 pixels = static_cast<int64>(width) * height;
+    if (height > 1 && pixels <= INT32_MAX && static_cast<int64>(srcPitch) == static_cast<int64>(width) * srcBytes &&
+        static_cast<int64>(dstPitch) == static_cast<int64>(width) * dstBytes) {
+        row(src, dst, static_cast<int>(pixels));
+        return;
+    }
     for (int r = 0; r < height; ++r) {
         row(src + static_cast<ptrdiff_t>(r) * srcPitch, dst + static_cast<ptrdiff_t>(r) * dstPitch, width);
     }
@@ -371,7 +380,8 @@ void PixelFormatConverter::Convert(const void* src, void* dst, int width, int he
                 // width x height x 3 fits in 32 bits here, so width x 3 does too.
                 scratchPitch = width * 3;
                 if (RowFromRGB888(dstFormat)) {
-                    ForEachRow(RowThroughRGB888(srcFormat, dstFormat), s, d, width, height, srcPitch, dstPitch);
+                    ForEachRow(RowThroughRGB888(srcFormat, dstFormat), s, d, width, height, srcPitch, dstPitch,
+                               GetBytePerPixel(srcFormat), GetBytePerPixel(dstFormat));
                     return;
                 }
                 ConvertToRGB888(s, data, width, height, srcPitch, srcFormat, scratchPitch);
@@ -387,19 +397,19 @@ void PixelFormatConverter::ConvertFromARGB8888(const uint8* src, uint8* dst, int
                                                int dstPitch, int dstFormat) {
     RowFunction row = RowFromARGB8888(dstFormat);
     if (!row) ZK_THROW(kMsgFromARGB8888, 698);
-    ForEachRow(row, src, dst, width, height, srcPitch, dstPitch);
+    ForEachRow(row, src, dst, width, height, srcPitch, dstPitch, 4, GetBytePerPixel(dstFormat));
 }
 
 void PixelFormatConverter::ConvertFromRGB888(const uint8* src, uint8* dst, int width, int height, int srcPitch,
                                              int dstPitch, int dstFormat) {
     RowFunction row = RowFromRGB888(dstFormat);
     if (!row) ZK_THROW(kMsgFromRGB888, 722);
-    ForEachRow(row, src, dst, width, height, srcPitch, dstPitch);
+    ForEachRow(row, src, dst, width, height, srcPitch, dstPitch, 3, GetBytePerPixel(dstFormat));
 }
 
 void PixelFormatConverter::ConvertToRGB888(const uint8* src, uint8* dst, int width, int height, int srcPitch,
                                            int srcFormat, int dstPitch) {
     RowFunction row = RowToRGB888(srcFormat);
     if (!row) ZK_THROW(kMsgToRGB888, 674);
-    ForEachRow(row, src, dst, width, height, srcPitch, dstPitch);
+    ForEachRow(row, src, dst, width, height, srcPitch, dstPitch, GetBytePerPixel(srcFormat), 3);
 }

@@ -31,6 +31,7 @@ struct ScreenVertex {
     float v = 0.0f;
 };
 constexpr DWORD kScreenVertexFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+static_assert(sizeof(ScreenVertex) == 28, "ScreenVertex is the 28-byte vertex of kScreenVertexFVF");
 
 // Smallest power of two not below n (1 stays 1, 0 gives 0).
 int NextPowerOfTwo(int n);
@@ -124,7 +125,8 @@ public:
     ~DX9XGraphics() override;
 
     // Draws into a render-target copy of the image; null when already
-    // acquired. On failure everything made so far is given back, rendering
+    // acquired. The copy starts as the image drawn over the new target with
+    // the device's current blend and filter (callers clear it first). On failure everything made so far is given back, rendering
     // stays on the back buffer and the image can be acquired again.
     Graphics2D* AcquireGraphics2D() override;
     // Copies the drawing back into the image; rendering returns to the back

@@ -69,6 +69,17 @@ TEST_F(GraphicsTest, InitializeFailuresNameTheirCause) {
     }
 }
 
+TEST_F(GraphicsTest, SecondInitializeGivesUpTheFirstDevice) {
+    int live = PlatformTestingLiveD3D9Objects();
+    Open(16, 16);
+    int once = PlatformTestingLiveD3D9Objects();
+    Open(32, 24, 16);
+    EXPECT_EQ(once, PlatformTestingLiveD3D9Objects());
+    EXPECT_EQ(32, device.GetWidth());
+    device.Release();
+    EXPECT_EQ(live, PlatformTestingLiveD3D9Objects());
+}
+
 TEST_F(GraphicsTest, CreateImageMapsPixelFormatsAndPowerOfTwoTextures) {
     Open(16, 16);
     struct Case {

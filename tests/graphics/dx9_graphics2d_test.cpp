@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "graphics/graphics_fixture.h"
+#include "library/win32/dx9_font.h"
 
 namespace {
 
@@ -20,14 +21,6 @@ std::vector<XY> Positions(const PlatformTestingDrawCall& c) {
 }
 bool operator==(const XY& a, const XY& b) { return a.x == b.x && a.y == b.y; }
 std::ostream& operator<<(std::ostream& os, const XY& p) { return os << "(" << p.x << ", " << p.y << ")"; }
-
-class FakeFont : public Font {
-public:
-    int GetHeight() override { return 12; }
-    int GetAscent() override { return 10; }
-    int GetStringWidth(const chr*) override { return 61; }
-    int GetSubstringWidth(const chr*, int, int) override { return 61; }
-};
 
 class ContextTest : public GraphicsTest {
 protected:
@@ -264,15 +257,22 @@ TEST_F(ContextTest, ColourAndFontAccessors) {
     EXPECT_EQ(0xFFFFFFFFu, Begin()->GetColor());  // every acquire starts opaque white
     End();
 
-    FakeFont font;
+    DX9FontFactory fonts(&device);
+    Font* font = fonts.CreateFont("Tahoma", 12, 0);
     Graphics* target = image->AcquireGraphics();
     Graphics2D* r = target->AcquireGraphics2D();
     EXPECT_EQ(0xFFFFFFFFu, r->GetColor());
-    r->SetFont(&font);
+    r->SetFont(font);
     r->SetFont(nullptr);
-    EXPECT_EQ(&font, r->GetFont());
+    EXPECT_EQ(font, r->GetFont());
     target->UnacquireGraphics2D();
     image->UnacquireGraphics();
+    g = Begin();
+    g->SetFont(font);
+    g->SetFont(nullptr);
+    EXPECT_EQ(font, g->GetFont());
+    End();
+    fonts.ReleaseFont(font);
 }
 
 TEST_F(ContextTest, TextWithoutFontOrWithoutTextDrawsNothing) {

@@ -295,7 +295,7 @@ TEST(ImagePSDDecoder, RefusesMalformedFiles) {
 TEST(ImagePSDDecoder, DecodesRawAndPackBitsAtThreeAndFourChannels) {
     for (int channels : {3, 4}) {
         for (bool packBits : {false, true}) {
-            for (int w : {1, 5, 130, 257}) {
+            for (int w : {1, 5, 16, 17, 33, 130, 257}) {  // around the 16-pixel blocks
                 SCOPED_TRACE(testing::Message() << channels << " channels, PackBits " << packBits << ", width " << w);
                 // Alpha 0 and 255 only, so that un-matting is exact.
                 Picture p = TestPicture(w, 3, false);

@@ -66,10 +66,13 @@ void Pack(int format, Rgba c, uint8_t* out) {
 
 TEST(PixelFormatConverter, ConvertsEveryPairHonouringPitches) {
     const int w = 6, h = 2;  // one four-pixel block and a tail of two per row
+    // Padded rows (sentinels between them), and rows packed back to back.
+    for (int pad : {1, 0})
     for (int src = 0; src <= 4; ++src) {
         for (int dst = 0; dst <= 4; ++dst) {
-            SCOPED_TRACE("source " + std::to_string(src) + " target " + std::to_string(dst));
-            const int srcPitch = w * Bpp(src) + 5, dstPitch = w * Bpp(dst) + 7;
+            SCOPED_TRACE("source " + std::to_string(src) + " target " + std::to_string(dst) + " padded " +
+                         std::to_string(pad));
+            const int srcPitch = w * Bpp(src) + 5 * pad, dstPitch = w * Bpp(dst) + 7 * pad;
             std::vector<uint8_t> in(srcPitch * h, kSentinel);
             for (int y = 0; y < h; ++y)
                 for (int i = 0; i < w * Bpp(src); ++i) in[y * srcPitch + i] = uint8_t(37 * (y * 16 + i) + 11 * src + 3);
@@ -231,6 +234,24 @@ TEST(PixelFormatConverter, EmptyRectangleWritesNothing) {
     }
     EXPECT_EQ(out, std::vector<uint8_t>(64, kSentinel));
     EXPECT_EQ(c.Capacity(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PixelFormatConverter, OversizedScratchFailsCleanly) {
+    // 65536 x 32768 x 3 bytes passes 2^32: refused as out of memory before any
+    // pixel is read, leaving an empty converter that still works.
+    PixelFormatConverter c;
+    uint8_t small[16] = {}, out[16] = {};
+    c.Convert(small, out, 2, 2, 4, kPixelFormatRGB565, 8, kPixelFormatARGB8888);
+    EXPECT_EQ(c.Capacity(), 12u);
+    EXPECT_THROW(c.Convert(small, out, 65536, 32768, 4, kPixelFormatRGB565, 8, kPixelFormatARGB8888),
+                 std::bad_alloc);
+    EXPECT_EQ(c.Capacity(), 12u);
+    c.Convert(small, out, 2, 2, 4, kPixelFormatXRGB1555, 8, kPixelFormatARGB8888);
+    EXPECT_EQ(out[3], 0xFF);
 }
 
 }  // namespace

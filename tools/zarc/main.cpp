@@ -38,9 +38,7 @@ int Pack(const std::string& folder, const std::string& base) {
     std::vector<std::string> names;
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file()) continue;
-        std::string name = fs::relative(it->path(), folder).generic_string();
-        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0) continue;
-        names.push_back(name);
+        names.push_back(fs::relative(it->path(), folder).generic_string());
     }
     if (ec) throw std::runtime_error(folder + ": cannot list (" + ec.message() + ")");
     std::sort(names.begin(), names.end());  // the same archive bytes on every run

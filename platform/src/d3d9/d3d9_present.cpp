@@ -6,14 +6,12 @@
 
 #include "d3d9/d3d9_objects.h"
 #include "sdl/sdl_events.h"
+#include "sdl/sdl_window.h"
 
 namespace zk_platform {
 
-// Provided by the window shell; weak so that the device also links without it.
-SDL_Window* SdlWindowFromHwnd(HWND window) __attribute__((weak));
-
 bool WindowClientSize(HWND window, int* width, int* height) {
-    if (!SdlWindowFromHwnd || !window) return false;
+    if (!window) return false;
     SDL_Window* w = SdlWindowFromHwnd(window);
     if (!w) return false;
     SDL_GetWindowSize(w, width, height);
@@ -21,7 +19,7 @@ bool WindowClientSize(HWND window, int* width, int* height) {
 }
 
 void Device9::ShowFrame() {
-    if (!SdlWindowFromHwnd || IsHeadless()) return;
+    if (IsHeadless()) return;
     HWND target = params.hDeviceWindow ? params.hDeviceWindow : focusWindow;
     SDL_Window* window = target ? SdlWindowFromHwnd(target) : nullptr;
     if (!window) return;

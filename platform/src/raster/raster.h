@@ -16,6 +16,7 @@
 #define ZARKEL_PLATFORM_RASTER_RASTER_H
 
 #include <stdint.h>
+#include <string.h>
 
 namespace zk_raster {
 
@@ -27,8 +28,6 @@ enum PixelFormat : uint8_t {
     kX1R5G5B5,  // 16-bit, bit 15 written 1, ignored on read
 };
 
-int BytesPerPixel(PixelFormat format);
-
 // A block of pixels: a texture level, a render target or the back buffer.
 struct Surface {
     uint8_t* bits = nullptr;
@@ -38,10 +37,79 @@ struct Surface {
     PixelFormat format = kA8R8G8B8;
 };
 
-// 8-bit ARGB of one pixel of `format` at `p` (alpha 255 for formats without).
-uint32_t ReadPixel(PixelFormat format, const uint8_t* p);
-// Stores 8-bit ARGB `argb` at `p` in `format`.
-void WritePixel(PixelFormat format, uint8_t* p, uint32_t argb);
+// 8-bit ARGB of one pixel of `format` at `p` (alpha 255 for formats
+// without). 5- and 6-bit channels expand by bit replication (0x1F -> 0xFF,
+// 0x10 -> 0x84); stores truncate, so expand-then-store is the identity.
+inline int BytesPerPixel(PixelFormat format) {
+    switch (format) {
+    case kR8G8B8:
+        return 3;
+    case kR5G6B5:
+    case kX1R5G5B5:
+        return 2;
+    default:
+        return 4;
+    }
+}
+
+inline uint32_t ReadPixel(PixelFormat format, const uint8_t* p) {
+    switch (format) {
+    case kA8R8G8B8: {
+        uint32_t v;
+        memcpy(&v, p, 4);
+        return v;
+    }
+    case kX8R8G8B8: {
+        uint32_t v;
+        memcpy(&v, p, 4);
+        return v | 0xFF000000u;
+    }
+    case kR8G8B8:
+        return 0xFF000000u | ((uint32_t)p[2] << 16) | ((uint32_t)p[1] << 8) | p[0];
+    case kR5G6B5: {
+        uint32_t v = (uint32_t)p[0] | ((uint32_t)p[1] << 8);
+        uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
+        return 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+    }
+    case kX1R5G5B5: {
+        uint32_t v = (uint32_t)p[0] | ((uint32_t)p[1] << 8);
+        uint32_t r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
+        return 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) | ((b << 3) | (b >> 2));
+    }
+    }
+    return 0;
+}
+
+inline void WritePixel(PixelFormat format, uint8_t* p, uint32_t argb) {
+    switch (format) {
+    case kA8R8G8B8:
+        memcpy(p, &argb, 4);
+        break;
+    case kX8R8G8B8: {
+        uint32_t v = argb | 0xFF000000u;
+        memcpy(p, &v, 4);
+        break;
+    }
+    case kR8G8B8:
+        p[0] = (uint8_t)argb;
+        p[1] = (uint8_t)(argb >> 8);
+        p[2] = (uint8_t)(argb >> 16);
+        break;
+    case kR5G6B5: {
+        uint32_t v = ((argb >> 8) & 0xF800) | ((argb >> 5) & 0x07E0) | ((argb >> 3) & 0x001F);
+        p[0] = (uint8_t)v;
+        p[1] = (uint8_t)(v >> 8);
+        break;
+    }
+    case kX1R5G5B5: {
+        uint32_t v = 0x8000 | ((argb >> 9) & 0x7C00) | ((argb >> 6) & 0x03E0) | ((argb >> 3) & 0x001F);
+        p[0] = (uint8_t)v;
+        p[1] = (uint8_t)(v >> 8);
+        break;
+    }
+    }
+}
+
 
 // Blend factors, combiner operations and arguments use the Direct3D 9 values.
 enum Blend : uint8_t {

@@ -51,11 +51,44 @@ inline int ReduceIndex(int64_t i, int n) {
     return (int)(m < 0 ? m + period : m);
 }
 
-// Quantises a texture-space coordinate (texels) to 1/256 texel, rounding to
-// nearest. Far-off values are held to a range that cannot overflow.
+// Quantises a texture-space coordinate (texels) to 1/256 texel, rounding
+// halves up. Far-off values are held to a range that cannot overflow.
 inline int64_t SnapTexel(double s) {
     if (!(s > -1e12 && s < 1e12)) return 0;
-    return (int64_t)llrint(s * 256.0);
+    double v = s * 256.0 + 0.5;
+    int64_t i = (int64_t)v;  // truncates toward zero
+    return v < (double)i ? i - 1 : i;
+}
+
+// Texture coordinates across a row: fixed point in 1/65536 texel, starting
+// from the plane's value at `originX` (the triangle's leftmost drawable
+// column) and stepping by the snapped x derivative, so that every path
+// (stepping or multiplying) gets the same integers.
+struct RowCoord {
+    int64_t start = 0, step = 0;
+    int originX = 0;
+    static int64_t Fine(double v) {
+        if (!(v > -1e9 && v < 1e9)) return 0;
+        double f = v * 65536.0 + 0.5;
+        int64_t i = (int64_t)f;
+        return f < (double)i ? i - 1 : i;
+    }
+    // 1/256 texel at column x, halves rounded up.
+    int64_t At(int x) const { return (start + (int64_t)(x - originX) * step + 128) >> 8; }
+};
+
+// Weighted mean of four texels with weights (256 - fx, fx) x (256 - fy, fy):
+// per channel (sum of texel x weight + 32768) >> 16. Two channels share each
+// 64-bit word (a channel's sum stays below 2^24, so lanes never carry).
+inline uint32_t Bilinear(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fx, uint32_t fy) {
+    if (c00 == c10 && c00 == c01 && c00 == c11) return c00;  // the weights sum to 65536
+    const uint64_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
+    auto lanesBR = [](uint32_t c) { return (uint64_t)(c & 0xFF) | ((uint64_t)((c >> 16) & 0xFF) << 32); };
+    auto lanesGA = [](uint32_t c) { return (uint64_t)((c >> 8) & 0xFF) | ((uint64_t)(c >> 24) << 32); };
+    const uint64_t round = 0x0000800000008000ull, mask = 0x000000FF000000FFull;
+    uint64_t br = (lanesBR(c00) * w00 + lanesBR(c10) * w10 + lanesBR(c01) * w01 + lanesBR(c11) * w11 + round) >> 16 & mask;
+    uint64_t ga = (lanesGA(c00) * w00 + lanesGA(c10) * w10 + lanesGA(c01) * w01 + lanesGA(c11) * w11 + round) >> 16 & mask;
+    return (uint32_t)(br & 0xFF) | (uint32_t)((br >> 32) << 16) | (uint32_t)((ga & 0xFF) << 8) | (uint32_t)((ga >> 32) << 24);
 }
 
 // POINT: texel floor(s); LINEAR: bilinear at s - 0.5 (the caller subtracts
@@ -75,14 +108,7 @@ inline uint32_t Sample(const State& st, bool linear, int64_t s, int64_t t) {
     int y0 = WrapIndex(ya, tex.height, st.addressV), y1 = WrapIndex(ya + 1, tex.height, st.addressV);
     uint32_t c00 = Texel(tex, x0, y0), c10 = Texel(tex, x1, y0);
     uint32_t c01 = Texel(tex, x0, y1), c11 = Texel(tex, x1, y1);
-    uint32_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        uint32_t v = ((c00 >> shift) & 255) * w00 + ((c10 >> shift) & 255) * w10 + ((c01 >> shift) & 255) * w01 +
-                     ((c11 >> shift) & 255) * w11;
-        out |= ((v + 32768) >> 16) << shift;
-    }
-    return out;
+    return Bilinear(c00, c10, c01, c11, fx, fy);
 }
 
 inline uint32_t CombineArg(uint8_t arg, uint32_t texel, uint32_t diffuse) {

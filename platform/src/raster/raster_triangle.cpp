@@ -50,6 +50,14 @@ Plane MakePlane(const double* x, const double* y, double f0, double f1, double f
     return p;
 }
 
+RowCoord TexRow(const Setup& su, const Plane& p, int y) {
+    RowCoord r;
+    r.originX = su.minX;
+    r.start = RowCoord::Fine(p.Row(y) + p.dx * su.minX);
+    r.step = RowCoord::Fine(p.dx);
+    return r;
+}
+
 inline uint32_t ColourAt(const Setup& su, int x, const double* rowBase) {
     if (su.flatColour) return su.colour;
     uint32_t out = 0;
@@ -65,15 +73,15 @@ inline uint32_t ColourAt(const Setup& su, int x, const double* rowBase) {
 
 // Shades pixels [x0, x1] of row y with the general per-pixel pipeline.
 void ShadeSpanGeneral(const Surface& target, const State& st, const Setup& su, int y, int x0, int x1) {
-    double sRow = su.s.Row(y), tRow = su.t.Row(y);
+    RowCoord sc = TexRow(su, su.s, y), tc = TexRow(su, su.t, y);
     double rowBase[4];
     for (int k = 0; k < 4; ++k) rowBase[k] = su.channel[k].Row(y);
     int64_t half = su.linear ? 128 : 0;
     for (int x = x0; x <= x1; ++x) {
         int64_t s = 0, t = 0;
         if (su.textured) {
-            s = SnapTexel(sRow + su.s.dx * x) - half;
-            t = SnapTexel(tRow + su.t.dx * x) - half;
+            s = sc.At(x) - half;
+            t = tc.At(x) - half;
         }
         ShadePixel(target, st, su.linear, x, y, s, t, ColourAt(su, x, rowBase));
     }
@@ -101,10 +109,17 @@ bool IsNormalBlend(const State& st) {
 inline uint32_t NormalBlend(uint32_t src, uint32_t dst) {
     uint32_t a = src >> 24;
     if (a == 255) return src;  // alpha too: 255^2 + da x 0 = 255
-    uint32_t ia = 255 - a, out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        out |= Div255(((src >> shift) & 255) * a + ((dst >> shift) & 255) * ia) << shift;
-    return out;
+    // Div255(s x a + d x (255 - a)) per channel, two channels per 64-bit word.
+    const uint64_t ia = 255 - a, mask = 0x000000FF000000FFull, half = 0x0000008000000080ull;
+    auto lanes = [](uint32_t c, int shift) {
+        return (uint64_t)((c >> shift) & 0xFF) | ((uint64_t)((c >> (shift + 16)) & 0xFF) << 32);
+    };
+    uint64_t lo = lanes(src, 0) * a + lanes(dst, 0) * ia + half;
+    uint64_t hi = lanes(src, 8) * a + lanes(dst, 8) * ia + half;
+    lo = ((lo + ((lo >> 8) & 0x000000FF000000FFull)) >> 8) & mask;
+    hi = ((hi + ((hi >> 8) & 0x000000FF000000FFull)) >> 8) & mask;
+    return (uint32_t)(lo & 0xFF) | (uint32_t)((lo >> 32) << 16) | (uint32_t)((hi & 0xFF) << 8) |
+           (uint32_t)((hi >> 32) << 24);
 }
 
 // Unscaled, unrotated, point-sampled texture copy: texel (c_s + x, c_t + y).
@@ -172,6 +187,101 @@ void SolidSpan(const Surface& target, const State& st, uint32_t src, int y, int 
     for (int x = x0; x <= x1; ++x, p += db) {
         uint32_t d = ReadPixel(target.format, p);
         WritePixel(target.format, p, normal ? NormalBlend(src, d) : BlendPixel(st, src, d));
+    }
+}
+
+// Texel fetch by format with the wrap of a power-of-two texture.
+inline uint32_t FetchTexel(const Surface& t, int x, int y) {
+    const uint8_t* row = t.bits + (size_t)y * t.pitch;
+    if (t.format == kA8R8G8B8) {
+        uint32_t v;
+        memcpy(&v, row + (size_t)x * 4, 4);
+        return v;
+    }
+    return ReadPixel(t.format, row + (size_t)x * BytesPerPixel(t.format));
+}
+
+inline uint32_t Modulate(uint32_t a, uint32_t b) {
+    return (Mul255(a >> 24, b >> 24) << 24) | (Mul255((a >> 16) & 255, (b >> 16) & 255) << 16) |
+           (Mul255((a >> 8) & 255, (b >> 8) & 255) << 8) | Mul255(a & 255, b & 255);
+}
+
+// Whether the span fast path computes what ShadePixel computes: a
+// power-of-two wrapped texture, stage 0 as texture x diffuse (or the texture
+// alone), and no blend or the normal one.
+bool FastSpanApplies(const State& st, const Setup& su) {
+    if (!su.textured || !su.flatColour) return false;
+    const Surface& t = *st.texture;
+    if ((t.width & (t.width - 1)) || (t.height & (t.height - 1))) return false;
+    if (st.addressU != kAddressWrap || st.addressV != kAddressWrap) return false;
+    auto texDiffuse = [](uint8_t a1, uint8_t a2) {
+        return ((a1 & 0xF) == kArgTexture && (a2 & 0xF) != kArgTexture) ||
+               ((a2 & 0xF) == kArgTexture && (a1 & 0xF) != kArgTexture);
+    };
+    bool colourModulate = st.colorOp == kOpModulate && texDiffuse(st.colorArg1, st.colorArg2);
+    bool alphaModulate = st.alphaOp == kOpModulate && texDiffuse(st.alphaArg1, st.alphaArg2);
+    bool alphaTexture = st.alphaOp == kOpSelectArg1 && (st.alphaArg1 & 0xF) == kArgTexture;
+    if (!colourModulate || !(alphaModulate || alphaTexture)) return false;
+    if (alphaTexture && (su.colour >> 24) != 255 && su.colour != 0xFFFFFFFFu) {
+        // Alpha from the texture alone while the diffuse alpha differs: the
+        // plain modulate below would be wrong.
+        return false;
+    }
+    return !st.blendEnable || IsNormalBlend(st);
+}
+
+// The per-pixel pipeline of ShadePixel for the states FastSpanApplies allows,
+// with the sampler and blend written out.
+template <PixelFormat kTarget>
+void ShadeSpanFast(const Surface& target, const State& st, const Setup& su, int y, int x0, int x1) {
+    const Surface& tex = *st.texture;
+    const int wm = tex.width - 1, hm = tex.height - 1;
+    const RowCoord sc = TexRow(su, su.s, y), tc = TexRow(su, su.t, y);
+    const int64_t half = su.linear ? 128 : 0;
+    int64_t sFine = sc.start + (int64_t)(x0 - sc.originX) * sc.step + 128;
+    int64_t tFine = tc.start + (int64_t)(x0 - tc.originX) * tc.step + 128;
+    const bool white = su.colour == 0xFFFFFFFFu;
+    const bool blend = st.blendEnable;
+    const bool skipClear = !HasIgnoredBits(kTarget);
+    const int db = BytesPerPixel(kTarget);
+    uint8_t* p = target.bits + (size_t)y * target.pitch + (size_t)x0 * db;
+    for (int x = x0; x <= x1; ++x, p += db, sFine += sc.step, tFine += tc.step) {
+        int64_t s = (sFine >> 8) - half;
+        int64_t t = (tFine >> 8) - half;
+        int ix = (int)(s >> 8) & wm, iy = (int)(t >> 8) & hm;
+        uint32_t texel;
+        if (!su.linear) {
+            texel = FetchTexel(tex, ix, iy);
+        } else {
+            uint32_t fx = (uint32_t)(s & 255), fy = (uint32_t)(t & 255);
+            int ix1 = (ix + 1) & wm, iy1 = (iy + 1) & hm;
+            uint32_t c00 = FetchTexel(tex, ix, iy), c10 = FetchTexel(tex, ix1, iy);
+            uint32_t c01 = FetchTexel(tex, ix, iy1), c11 = FetchTexel(tex, ix1, iy1);
+            texel = Bilinear(c00, c10, c01, c11, fx, fy);
+        }
+        uint32_t src = white ? texel : Modulate(texel, su.colour);
+        if (!blend) {
+            WritePixel(kTarget, p, src);
+            continue;
+        }
+        uint32_t a = src >> 24;
+        if (a == 0 && skipClear) continue;
+        WritePixel(kTarget, p, a == 255 ? src : NormalBlend(src, ReadPixel(kTarget, p)));
+    }
+}
+
+void ShadeSpanFastAny(const Surface& target, const State& st, const Setup& su, int y, int x0, int x1) {
+    switch (target.format) {
+    case kR5G6B5:
+        return ShadeSpanFast<kR5G6B5>(target, st, su, y, x0, x1);
+    case kA8R8G8B8:
+        return ShadeSpanFast<kA8R8G8B8>(target, st, su, y, x0, x1);
+    case kX8R8G8B8:
+        return ShadeSpanFast<kX8R8G8B8>(target, st, su, y, x0, x1);
+    case kR8G8B8:
+        return ShadeSpanFast<kR8G8B8>(target, st, su, y, x0, x1);
+    case kX1R5G5B5:
+        return ShadeSpanFast<kX1R5G5B5>(target, st, su, y, x0, x1);
     }
 }
 
@@ -268,6 +378,7 @@ void DrawTriangle(const Surface& target, const State& st, const Vertex& va, cons
                 su.t.dx == 0.0 && su.t.dy == 1.0 && IsWholeNumber(su.s.c) && IsWholeNumber(su.t.c);
     bool passTexel = su.colour == 0xFFFFFFFFu && CombinerPassesTexel(st);
     uint32_t solid = su.textured ? 0 : Combine(st, 0xFFFFFFFFu, su.colour);
+    bool fast = !copy && FastSpanApplies(st, su);
     for (int y = su.minY; y <= su.maxY; ++y) {
         int64_t lo = su.minX, hi = su.maxX;
         for (const Edge& e : su.edge) {
@@ -281,6 +392,7 @@ void DrawTriangle(const Surface& target, const State& st, const Vertex& va, cons
         if (lo > hi) continue;
         if (!su.textured && su.flatColour) SolidSpan(target, st, solid, y, (int)lo, (int)hi);
         else if (copy) CopySpan(target, st, su, y, (int)lo, (int)hi, passTexel);
+        else if (fast) ShadeSpanFastAny(target, st, su, y, (int)lo, (int)hi);
         else ShadeSpanGeneral(target, st, su, y, (int)lo, (int)hi);
     }
 }
