@@ -2,8 +2,14 @@
 // the real class where it exists. Members not listed here stay with
 // EngineMembers' "nothing there" answers until their classes are bound.
 #include "game/avatar_database.h"
+#include "game/effect_manager.h"
+#include "game/effect_world.h"
 #include "game/engine_members.h"
+#include "game/globals.h"
+#include "game/screen_manager.h"
 #include "game/terrain.h"
+#include "game/weather_controller.h"
+#include "library/random_generator.h"
 
 namespace {
 
@@ -32,16 +38,38 @@ public:
         t->DrawMinimap(g, x, y, current, mode);
     }
 
-    // A record outside the table throws the database's own error.
+    WeatherController* NewWeatherController() override { return new WeatherController(); }
+    void Delete(WeatherController* w) override { delete w; }
+    void WeatherBuild(WeatherController* w, int stage) override { w->Build(stage); }
+    void WeatherUpdate(WeatherController* w) override { w->Update(); }
+    void WeatherDraw(WeatherController* w, Graphics* g, int layer) override { w->Draw(g, layer); }
+    void WeatherClear(WeatherController* w) override { w->Clear(); }
+    bool WeatherIsSwitching(WeatherController* w) override { return w->IsSwitching(); }
+    int WeatherMode(WeatherController* w) override { return w->mode; }
+
+    EffectManager* NewEffectManager() override { return new EffectManager(); }
+    void Delete(EffectManager* e) override { delete e; }
+    void EffectsLoad(EffectManager* e) override { e->Load(); }
+    void EffectsUpdate(EffectManager* e) override { e->Update(); }
+    void EffectsDraw(EffectManager* e, Graphics* g, int layer) override { e->Draw(g, layer); }
+    void EffectsClear(EffectManager* e) override { e->Clear(); }
+
     bool GetProfile(int record, AvatarProfile* out) override {
-        if (!g_avatarDatabase) return false;
-        g_avatarDatabase->GetProfile(record, out);
-        return true;
+        return g_avatarDatabase && g_avatarDatabase->GetProfile(record, out);
     }
     bool GetEquipment(int record, int32* out) override {
-        if (!g_avatarDatabase) return false;
-        g_avatarDatabase->GetEquipment(record, out);
-        return true;
+        return g_avatarDatabase && g_avatarDatabase->GetEquipment(record, out);
+    }
+
+    // The credits screen comes in over the current one.
+    void SwitchToCredits() override {
+        if (g_screenManager) {
+            g_screenManager->SwitchTo(g_screenManager->GetCurrentScreen(), ScreenManager::kGameEndSlot);
+        }
+    }
+
+    uint32 GlobalRandomNext(uint32 n) override {
+        return g_random ? g_random->Next(n) : EngineMembers::GlobalRandomNext(n);
     }
 };
 
