@@ -4,9 +4,9 @@
 // Some tables are in the text form with their images as TGA and PSD files,
 // the others in the binary form with their images embedded.
 //
-// Catalogue rows:
-//   0 null   1 damage number   2 heal number   3 inert   4 debris (multi-burst)
-//   5 sparks (burst)   6 smoke (drift)   7 spark trail   8 light beam
+// Catalogue rows (the demo stages name row 0 as their blast debris):
+//   0 debris (multi-burst)   1 damage number   2 heal number   3 inert
+//   4 null   5 sparks (burst)   6 smoke (drift)   7 spark trail   8 light beam
 //   9 an unknown kind (empty slot)
 #include <cmath>
 #include <string>
@@ -222,8 +222,8 @@ void WriteImageFiles(const DemoOutput& out, const std::vector<Frame>& frames) {
 void WriteEffects(const DemoOutput& out) {
     // The catalogue.
     const std::vector<std::pair<int, std::string>> rows = {
-        {0, "e-data/effect_null"},   {1, "e-data/effect_damage"}, {1, "e-data/effect_heal"},
-        {2, "e-data/effect_inert"},  {3, "e-data/effect_debris"}, {4, "e-data/effect_sparks"},
+        {3, "e-data/effect_debris"}, {1, "e-data/effect_damage"}, {1, "e-data/effect_heal"},
+        {2, "e-data/effect_inert"},  {0, "e-data/effect_null"},   {4, "e-data/effect_sparks"},
         {5, "e-data/effect_smoke"},  {6, "e-data/effect_trail"},  {7, "e-data/effect_beam"},
         {8, "e-data/effect_future"},
     };
