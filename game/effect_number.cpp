@@ -71,11 +71,16 @@ void NumberEffect::Update() {
 static int GlyphFrame(chr c) {
     if (c >= '0' && c <= '9') return c - '0';
     switch (c) {
-        case '+': return 10;
-        case '-': return 11;
-        case '%': return 12;
-        case ',': return 13;
-        case '.': return 14;
+        case '+':
+            return 10;
+        case '-':
+            return 11;
+        case '%':
+            return 12;
+        case ',':
+            return 13;
+        case '.':
+            return 14;
     }
     return -1;
 }

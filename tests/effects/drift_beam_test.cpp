@@ -108,7 +108,7 @@ TEST_F(DriftBeamTest, TrailKeepsTheLastFifteenPointsAndDrawsAllButTheNewest) {
     ASSERT_EQ(screen.sprites.size(), 14u);
     for (int n = 0; n < 14; ++n) {
         const SpriteCall& s = screen.sprites[n];
-        int k = 19 - n;  // the point of the k-th update, newest first
+        int k = 19 - n;         // the point of the k-th update, newest first
         int i = n < 3 ? n : 3;  // the sequence position stops at its last entry
         Image* image = table.frames[t.sequence[i]].image;
         int grow = 1 + i;
