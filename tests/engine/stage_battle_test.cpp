@@ -112,8 +112,9 @@ protected:
 
 TEST_F(StageBattle, TheFilePlacesThePairAndAddsItsOpponents) {
     for (DataForm form : {DataForm::Text, DataForm::Binary}) {
-        Install(BattleFile({{0, 3, 500, 50, 1}, {4, 7, 600, 60, 0}}, 1, 9, {{-3, 0, 12, 1, 40}, {5, 2, 1, 9, 99, 0, 4}}),
-                form);
+        Install(
+            BattleFile({{0, 3, 500, 50, 1}, {4, 7, 600, 60, 0}}, 1, 9, {{-3, 0, 12, 1, 40}, {5, 2, 1, 9, 99, 0, 4}}),
+            form);
         engine.StartBattle(&setup);
 
         const CombatantList& list = members.created;

@@ -64,8 +64,8 @@ TEST_F(TurnMachine, BetweenTurnsItWaitsForReadyGoObstaclesAndTheCameraThenBegins
         Frame();
         states.push_back(engine.turnState);
     }
-    EXPECT_EQ(states, (std::vector<int>{CheckStageEvent, ObstacleTurnStep, WaitObstacles, GlideToAvatar,
-                                        WaitGlide, WaitGlide}));
+    EXPECT_EQ(states, (std::vector<int>{CheckStageEvent, ObstacleTurnStep, WaitObstacles, GlideToAvatar, WaitGlide,
+                                        WaitGlide}));
     EXPECT_EQ(engine.cameraTargetX, 2000 - 400);
     ASSERT_TRUE(RunUntil(HumanReady));
     EXPECT_EQ(engine.cameraX, 1600);
@@ -180,10 +180,8 @@ struct WalkCase {
 void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
 
 const WalkCase kWalkCases[] = {
-    {"a step costs five", 0, 0, 40, true, 35, 1, 0},
-    {"frozen a step costs ten", 0, 1, 40, true, 30, 1, 0},
-    {"stunned only turns", 1, 0, 40, true, 40, 0, 1},
-    {"no points only turns", 0, 0, 0, true, 0, 0, 1},
+    {"a step costs five", 0, 0, 40, true, 35, 1, 0},   {"frozen a step costs ten", 0, 1, 40, true, 30, 1, 0},
+    {"stunned only turns", 1, 0, 40, true, 40, 0, 1},  {"no points only turns", 0, 0, 0, true, 0, 0, 1},
     {"blocked only turns", 0, 0, 40, false, 40, 0, 1},
 };
 
