@@ -2,6 +2,8 @@
 // minimap, animation; malformed files refused; the demo stages.
 #include <functional>
 
+#include "game/effect_manager.h"
+#include "game/engine.h"
 #include "game/game_data.h"
 #include "game/globals.h"
 #include "game/image_manager.h"
@@ -321,4 +323,23 @@ TEST_F(DemoStageTest, MissingFileIsNamed) {
     } catch (const Error& e) {
         EXPECT_STREQ(e.Message(), "File not found (9-stage/no_such_terrain.bin)");
     }
+}
+
+TEST_F(DemoStageTest, ABlastThrowsTheStagesDebrisIntoTheBattlesEffects) {
+    Terrain t;
+    t.Load(0);
+    EffectManager effects;
+    effects.Load();
+    Engine engine;
+    engine.effects = &effects;
+    Engine* previousEngine = g_engine;
+    g_engine = &engine;
+    int sy = 0;
+    ASSERT_EQ(t.FindSurface(t.startX[0], 0, &sy), 2);
+    t.Explode(t.startX[0], sy + 10, 30, 30, 0, -512);
+    g_engine = previousEngine;
+    engine.effects = nullptr;
+    EXPECT_EQ(effects.Count(), 1);
+    EXPECT_EQ(t.CellAt(t.startX[0], sy + 10), 0);
+    effects.Clear();
 }

@@ -12,6 +12,9 @@
 
 namespace {
 
+// The debris row of the demo effect catalogue (a multi-burst of rocks).
+constexpr int kDebrisEffectRow = 4;
+
 using demo_terrain::BackgroundFile;
 using demo_terrain::TerrainFile;
 
@@ -108,7 +111,7 @@ TerrainFile BuildTerrain(const Stage& s) {
     t.originX = 0;
     t.originY = s.originY;
     t.rimColour = s.rim;
-    t.debrisEffect = 0;
+    t.debrisEffect = kDebrisEffectRow;
     t.Resize(s.worldWidth, s.terrainHeight);
     for (int x = 0; x < t.width; ++x) {
         int top = s.surface(x);
