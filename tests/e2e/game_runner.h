@@ -58,6 +58,9 @@ public:
 
         PlatformTestingSetHeadless(TRUE);
         PlatformTestingResetInput();
+        // One process runs the game once; a run before this one in the same
+        // process left its window class registered.
+        UnregisterClassA("Zarkel", GetModuleHandleA(nullptr));
         PlatformTestingSetVirtualClock(TRUE);
         DWORD boxesBefore = PlatformTestingMessageBoxCount();
 
