@@ -153,10 +153,14 @@ bool EngineMembers::UiCanUseSkill(Engine* e, int slot) {
     // when used: its button stays off.
     if (type < 0 || type == kAbilityRegenerate || type > kAbilitySpreadShot) return false;
     switch (e->skillPhase) {
-        case 0: return true;
-        case 1: return type == kAbilityShot;
-        case 2: return type == kAbilityShot || type == kAbilityShotFocus || type == kAbilitySpreadShot;
-        case 3: return false;
+        case 0:
+            return true;
+        case 1:
+            return type == kAbilityShot;
+        case 2:
+            return type == kAbilityShot || type == kAbilityShotFocus || type == kAbilitySpreadShot;
+        case 3:
+            return false;
     }
     ZK_THROW("Engine::UiCanUseSkill() invalid state", 1118);
 }
