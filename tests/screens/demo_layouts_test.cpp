@@ -5,6 +5,7 @@
 #include "game/game_end_screen.h"
 #include "game/in_game_console.h"
 #include "game/option_screen.h"
+#include "game/screen_layout.h"
 #include "game/screen_manager.h"
 #include "game/tiled_image.h"
 #include "library/gui_manager.h"
@@ -13,11 +14,7 @@
 namespace {
 
 struct Makers {
-    Makers() {
-        ScreenManager::makers[ScreenManager::kOptionSlot] = OptionScreen::Make;
-        ScreenManager::makers[ScreenManager::kConsoleSlot] = InGameConsole::Make;
-        ScreenManager::makers[ScreenManager::kGameEndSlot] = GameEndScreen::Make;
-    }
+    Makers() { RegisterScreenMakers(); }
     ~Makers() {
         for (auto& m : ScreenManager::makers) m = nullptr;
     }
