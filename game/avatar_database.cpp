@@ -283,18 +283,18 @@ const AvatarParams* AvatarDatabase::GetParams(int record) const {
     return record >= 0 && record < paramCount ? &params[record] : nullptr;
 }
 
-bool AvatarDatabase::GetProfile(int record, AvatarProfile* out) const {
+// The record, or the table's error for one it does not have.
+const AvatarParams& AvatarDatabase::Record(int record) const {
     const AvatarParams* p = GetParams(record);
-    if (p == nullptr) return false;
-    *out = p->profile;
-    return true;
+    if (p == nullptr) ThrowInvalid("e-data/avatar_params");
+    return *p;
 }
 
-bool AvatarDatabase::GetEquipment(int record, int32* out) const {
-    const AvatarParams* p = GetParams(record);
-    if (p == nullptr) return false;
-    for (int i = 0; i < CombatantSetup::kEquipment; ++i) out[i] = p->equipment[i];
-    return true;
+void AvatarDatabase::GetProfile(int record, AvatarProfile* out) const { *out = Record(record).profile; }
+
+void AvatarDatabase::GetEquipment(int record, int32* out) const {
+    const AvatarParams& p = Record(record);
+    for (int i = 0; i < CombatantSetup::kEquipment; ++i) out[i] = p.equipment[i];
 }
 
 void AvatarDatabase::Release() {

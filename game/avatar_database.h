@@ -77,10 +77,10 @@ public:
 
     int32 GetParamCount() const { return paramCount; }
     // Copy record `record`'s profile (34 values) or its 11 equipment ids.
-    // False, and nothing copied, for a record outside the table: the caller
-    // refuses the file that named it.
-    bool GetProfile(int record, AvatarProfile* out) const;
-    bool GetEquipment(int record, int32* out) const;
+    // A record outside the table throws "Invalid data (e-data/avatar_params)"
+    // and copies nothing.
+    void GetProfile(int record, AvatarProfile* out) const;
+    void GetEquipment(int record, int32* out) const;
     // The record, or null outside the table.
     const AvatarParams* GetParams(int record) const;
 
@@ -116,6 +116,7 @@ private:
     void FreeActionSets();
     void FreeAnimations();
     void FreeParams();
+    const AvatarParams& Record(int record) const;
     // The item a layer of `slotKind` draws in animation slot `slot`.
     static int ItemFor(int slotKind, int slot, int appearanceKind, const int32* equipment);
     void ComposeFrame(Image* image, int poseId, int slot, int appearanceKind, const int32* equipment);

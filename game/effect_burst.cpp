@@ -67,8 +67,8 @@ void BurstGroup::Move(int32 wind) {
     int32 frameCount = table->FrameCount();
     int32 hold = length / frameCount;  // frames each sequence entry shows; not 0: checked at load
     for (BurstParticle& p : particles) {
-        p.vx += wind / 2;
-        p.vy += 128;  // gravity: half a pixel per frame per frame
+        p.vx = WrapAdd(p.vx, wind / 2);
+        p.vy = WrapAdd(p.vy, 128);  // gravity: half a pixel per frame per frame
         p.x += p.vx / 256;
         p.y += p.vy / 256;
         p.step = (p.step + 1) % length;

@@ -11,7 +11,7 @@ void DriftEffect::Update() {
     const std::vector<int32>& p = table->params;
     if (p[4] != 0) vx += EffectWorld::Wind() / 2;
     int64 accel = p[6] != 0 ? -static_cast<int64>(p[5]) : p[5];
-    vy += static_cast<int32>(accel * 256 / 2);
+    vy = WrapAdd(vy, static_cast<int32>(accel * 256 / 2));
     x += vx / 256;
     y += vy / 256;
     ++tick;
@@ -23,7 +23,7 @@ void DriftEffect::Draw(Graphics* g) {
     if (g2 == nullptr) return;
     const std::vector<int32>& p = table->params;
     g2->SetColorAlpha(static_cast<uint32>(p[0]) - static_cast<uint32>(p[1]) * static_cast<uint32>(tick));
-    DrawEffectSprite(g2, table->frames[table->sequence[tick]].image, x, y, p[2] + p[3] * tick);
+    DrawEffectSprite(g2, table->frames[table->sequence[tick]].image, x, y, WrapAdd(p[2], WrapMul(p[3], tick)));
     g->UnacquireGraphics2D();
 }
 
@@ -40,7 +40,7 @@ void TrailEffect::Update() {
     if (!IsAlive()) return;
     const std::vector<int32>& p = table->params;
     vx += EffectWorld::Wind() / 2;
-    vy += static_cast<int32>(static_cast<int64>(p[4]) * 256 / 2);
+    vy = WrapAdd(vy, static_cast<int32>(static_cast<int64>(p[4]) * 256 / 2));
     x += vx / 256;
     y += vy / 256;
     if ((tail + 1) % kRingSize == head) head = (head + 1) % kRingSize;  // drop the oldest
@@ -61,7 +61,8 @@ void TrailEffect::Draw(Graphics* g) {
     for (int32 k = 0; k < older; ++k) {
         int32 at = (tail - 2 - k + 2 * kRingSize) % kRingSize;
         g2->SetColorAlpha(colour);
-        DrawEffectSprite(g2, table->frames[table->sequence[i]].image, ringX[at], ringY[at], p[2] + p[3] * i);
+        DrawEffectSprite(g2, table->frames[table->sequence[i]].image, ringX[at], ringY[at],
+                         WrapAdd(p[2], WrapMul(p[3], i)));
         colour -= static_cast<uint32>(p[1]);
         if (i < length - 1) ++i;
     }

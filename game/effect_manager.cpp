@@ -35,14 +35,22 @@ EffectManager::~EffectManager() { Clear(); }
 
 EffectFactory* EffectManager::CreateFactory(int kind, const chr* table) {
     switch (kind) {
-        case kEffectNull: return new NullEffectFactory();
-        case kEffectNumber: return new NumberEffectFactory(table);
-        case kEffectInert: return new InertEffectFactory(table);
-        case kEffectMultiBurst: return new MultiBurstEffectFactory(table);
-        case kEffectBurst: return new BurstEffectFactory(table);
-        case kEffectDrift: return new DriftEffectFactory(table);
-        case kEffectTrail: return new TrailEffectFactory(table);
-        case kEffectBeam: return new BeamEffectFactory(table);
+        case kEffectNull:
+            return new NullEffectFactory();
+        case kEffectNumber:
+            return new NumberEffectFactory(table);
+        case kEffectInert:
+            return new InertEffectFactory(table);
+        case kEffectMultiBurst:
+            return new MultiBurstEffectFactory(table);
+        case kEffectBurst:
+            return new BurstEffectFactory(table);
+        case kEffectDrift:
+            return new DriftEffectFactory(table);
+        case kEffectTrail:
+            return new TrailEffectFactory(table);
+        case kEffectBeam:
+            return new BeamEffectFactory(table);
     }
     return nullptr;
 }

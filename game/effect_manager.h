@@ -75,9 +75,7 @@ public:
     int FactoryCount() const { return factoryCount; }
     // The live effect at `index` (0 = oldest), null beyond the count.
     Effect* Get(int index) const { return index >= 0 && index < liveCount ? live[index] : nullptr; }
-    EffectFactory* GetFactory(int row) const {
-        return row >= 0 && row < factoryCount ? factories[row] : nullptr;
-    }
+    EffectFactory* GetFactory(int row) const { return row >= 0 && row < factoryCount ? factories[row] : nullptr; }
     // Makes a factory for one kind and table name; null for kinds above 7.
     static EffectFactory* CreateFactory(int kind, const chr* table);
 

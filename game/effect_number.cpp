@@ -37,7 +37,7 @@ void NumberEffect::SetText() {
 void NumberEffect::Place() {
     int64 width = static_cast<int64>(frames->FrameWidth(0)) + p[2] + growth;
     drawX = static_cast<int32>(anchorX - width * text.Length() / 2);
-    drawY = anchorY - growth;
+    drawY = WrapAdd(anchorY, -growth);
 }
 
 void NumberEffect::Update() {
@@ -55,13 +55,13 @@ void NumberEffect::Update() {
     }
     if (p[4] == 0) {
         int64 interval = (static_cast<int64>(p[8]) - p[6]) / 6;  // not 0: checked at load
-        if (tick % interval == 0) growth += p[3];
-        anchorY += p[5];
+        if (tick % interval == 0) growth = WrapAdd(growth, p[3]);
+        anchorY = WrapAdd(anchorY, p[5]);
     } else {
         int32 r = tick % p[4];
-        if (r == 0) riseSpeed += p[5];
-        anchorY += riseSpeed;
-        if (r == 0) growth += p[3];
+        if (r == 0) riseSpeed = WrapAdd(riseSpeed, p[5]);
+        anchorY = WrapAdd(anchorY, riseSpeed);
+        if (r == 0) growth = WrapAdd(growth, p[3]);
     }
     p[0] = static_cast<int32>(static_cast<uint32>(p[0]) - static_cast<uint32>(p[1]));
     Place();
@@ -71,11 +71,16 @@ void NumberEffect::Update() {
 static int GlyphFrame(chr c) {
     if (c >= '0' && c <= '9') return c - '0';
     switch (c) {
-        case '+': return 10;
-        case '-': return 11;
-        case '%': return 12;
-        case ',': return 13;
-        case '.': return 14;
+        case '+':
+            return 10;
+        case '-':
+            return 11;
+        case '%':
+            return 12;
+        case ',':
+            return 13;
+        case '.':
+            return 14;
     }
     return -1;
 }
@@ -85,14 +90,14 @@ void NumberEffect::Draw(Graphics* g) {
     if (g2 == nullptr) return;
     g2->SetColorAlpha(static_cast<uint32>(p[0]));
     int32 pen = drawX;
-    int32 grow = growth + p[2];
+    int32 grow = WrapAdd(growth, p[2]);
     for (const chr* c = text.Text(); *c != 0; ++c) {
         int frame = GlyphFrame(*c);
         // A table without this glyph's frame shows nothing for it.
         if (frame < 0 || frame >= frames->FrameCount() || frames->frames[frame].image == nullptr) continue;
         Image* image = frames->frames[frame].image;
         DrawEffectSprite(g2, image, pen, drawY, grow);
-        pen += image->GetWidth() + growth + p[2];
+        pen = WrapAdd(pen, WrapAdd(image->GetWidth(), grow));
     }
     g->UnacquireGraphics2D();
 }

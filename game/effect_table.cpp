@@ -57,7 +57,9 @@ void DrawEffectSprite(Graphics2D* g, Image* image, int x, int y, int grow) {
     int w = image->GetWidth();
     int h = image->GetHeight();
     Rect source(0, 0, w, h);
-    Rect destination(EffectWorld::ScreenX(x), EffectWorld::ScreenY(y), w + grow, h + grow);
-    Point pivot((w + grow) / 2, (h + grow) / 2);
+    int32 width = WrapAdd(w, grow);
+    int32 height = WrapAdd(h, grow);
+    Rect destination(EffectWorld::ScreenX(x), EffectWorld::ScreenY(y), width, height);
+    Point pivot(width / 2, height / 2);
     g->DrawScaleRotateImage(image, source, destination, pivot, 0, 0);
 }

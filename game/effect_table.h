@@ -15,6 +15,11 @@
 
 class DataReader;
 
+// Sums and products of table values wrap round in 32 bits (as the colours
+// do) instead of overflowing: a table may hold any s32.
+inline int32 WrapAdd(int32 a, int32 b) { return static_cast<int32>(static_cast<uint32>(a) + static_cast<uint32>(b)); }
+inline int32 WrapMul(int32 a, int32 b) { return static_cast<int32>(static_cast<uint32>(a) * static_cast<uint32>(b)); }
+
 // The image group of every effect picture.
 constexpr int kEffectImageGroup = 5;
 

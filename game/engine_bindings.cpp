@@ -54,11 +54,16 @@ public:
     void EffectsDraw(EffectManager* e, Graphics* g, int layer) override { e->Draw(g, layer); }
     void EffectsClear(EffectManager* e) override { e->Clear(); }
 
+    // A record outside the table throws the database's own error.
     bool GetProfile(int record, AvatarProfile* out) override {
-        return g_avatarDatabase && g_avatarDatabase->GetProfile(record, out);
+        if (!g_avatarDatabase) return false;
+        g_avatarDatabase->GetProfile(record, out);
+        return true;
     }
     bool GetEquipment(int record, int32* out) override {
-        return g_avatarDatabase && g_avatarDatabase->GetEquipment(record, out);
+        if (!g_avatarDatabase) return false;
+        g_avatarDatabase->GetEquipment(record, out);
+        return true;
     }
 
     // The credits screen comes in over the current one.

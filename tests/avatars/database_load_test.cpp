@@ -82,14 +82,14 @@ TEST_F(DemoAvatars, RecordsMatchTheDemoCombatants) {
     for (size_t i = 0; i < setup.combatants.size(); ++i) {
         const DemoCombatant& c = setup.combatants[i];
         AvatarProfile p;
-        ASSERT_TRUE(db.GetProfile(static_cast<int>(i), &p));
+        db.GetProfile(static_cast<int>(i), &p);
         EXPECT_STREQ(c.name.c_str(), p.name);
         EXPECT_EQ(c.values[0], p.maxHp);
         EXPECT_EQ(c.values[3], p.appearanceKind);
         EXPECT_EQ(c.values[7], p.turnDelay);
         EXPECT_EQ(c.values[14], p.aimRange);
         int32 eq[11];
-        ASSERT_TRUE(db.GetEquipment(static_cast<int>(i), eq));
+        db.GetEquipment(static_cast<int>(i), eq);
         EXPECT_EQ(c.values[34], eq[10]);
     }
     // Together the records carry every weapon category.
@@ -103,8 +103,8 @@ TEST_F(DemoAvatars, RecordsMatchTheDemoCombatants) {
     untouched.maxHp = -7;
     int32 eq[11] = {-7};
     for (int r : {db.GetParamCount(), -1, 65535}) {
-        EXPECT_FALSE(db.GetProfile(r, &untouched)) << r;
-        EXPECT_FALSE(db.GetEquipment(r, eq)) << r;
+        EXPECT_EQ("Invalid data (e-data/avatar_params)", ErrorOf([&] { db.GetProfile(r, &untouched); })) << r;
+        EXPECT_EQ("Invalid data (e-data/avatar_params)", ErrorOf([&] { db.GetEquipment(r, eq); })) << r;
         EXPECT_EQ(nullptr, db.GetParams(r)) << r;
     }
     EXPECT_EQ(-7, untouched.maxHp);
@@ -213,7 +213,7 @@ TEST_F(AvatarTables, ParamsFieldsInTableOrder) {
     Install();
     db.LoadParams("p");
     AvatarProfile p;
-    ASSERT_TRUE(db.GetProfile(0, &p));
+    db.GetProfile(0, &p);
     EXPECT_EQ(std::string(31, 'n'), p.name);
     const AvatarParams* r = db.GetParams(0);
     EXPECT_STREQ("text", r->text.Text());

@@ -137,7 +137,10 @@ public:
     uint32 GetColor() override { return colour; }
     uint32 GetColorAlpha() override { return colour; }
     void SetColor(uint32 rgb) override { colour = rgb | 0xFF000000u; }
-    void SetColorAlpha(uint32 argb) override { Expect(); colour = argb; }
+    void SetColorAlpha(uint32 argb) override {
+        Expect();
+        colour = argb;
+    }
     Font* GetFont() override { return nullptr; }
     void SetFont(Font*) override {}
     void ClearClip() override {}
@@ -171,9 +174,11 @@ public:
     void DrawRotateImage(Image*, const Rect&, const Point&, const Point&, int, uint32) override {
         ADD_FAILURE() << "unexpected DrawRotateImage";
     }
-    void DrawScaleImage(Image*, const Rect&, const Rect&, uint32) override { ADD_FAILURE() << "unexpected DrawScaleImage"; }
-    void DrawScaleRotateImage(Image* image, const Rect& source, const Rect& destination, const Point& pivot, int degrees,
-                              uint32 flags) override {
+    void DrawScaleImage(Image*, const Rect&, const Rect&, uint32) override {
+        ADD_FAILURE() << "unexpected DrawScaleImage";
+    }
+    void DrawScaleRotateImage(Image* image, const Rect& source, const Rect& destination, const Point& pivot,
+                              int degrees, uint32 flags) override {
         Expect();
         sprites.push_back({image, source, destination, pivot, degrees, flags, colour});
     }

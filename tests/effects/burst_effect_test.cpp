@@ -1,11 +1,10 @@
 // Bursts: the order and bounds of the random draws that shape each particle,
 // the motion under gravity and wind, the shown frames and the colours, and
 // the MultiBurst's share of particles among its groups.
-#include "game/effect_burst.h"
-
 #include <memory>
 
 #include "effects/effect_tables.h"
+#include "game/effect_burst.h"
 #include "game/effect_manager.h"
 
 namespace {
@@ -26,8 +25,8 @@ protected:
 
     // Two frames of 4 x 6 and 6 x 4; p0 colour, p1 step, p2 jitter, p4 count, p5 lifetime.
     static KindTable Table(std::vector<int> sequence, int64_t jitter, int64_t count, int64_t lifetime) {
-        return KindTable{{{4, 6, 0, 0}, {6, 4, 0, 0}}, std::move(sequence),
-                         {0xFF000000, 0x01000000, jitter, 0, count, lifetime}};
+        return KindTable{
+            {{4, 6, 0, 0}, {6, 4, 0, 0}}, std::move(sequence), {0xFF000000, 0x01000000, jitter, 0, count, lifetime}};
     }
 
     std::unique_ptr<BurstEffectFactory> burstFactory;

@@ -81,8 +81,8 @@ TEST_F(DemoContentTest, EveryEffectRowRunsToItsEnd) {
         if (drawn > 0) kindsDrawn.insert(row);
     }
     EXPECT_EQ(emptyRows, 1);  // the row of an unknown kind
-    // Every row but null and inert draws something.
-    for (int row : {1, 2, 4, 5, 6, 7, 8}) EXPECT_EQ(kindsDrawn.count(row), 1u) << row;
+    // Every row but inert (3) and null (4) draws something.
+    for (int row : {0, 1, 2, 5, 6, 7, 8}) EXPECT_EQ(kindsDrawn.count(row), 1u) << row;
     ExpectNamedImagesStored();
 }
 

@@ -108,7 +108,7 @@ TEST_F(DriftBeamTest, TrailKeepsTheLastFifteenPointsAndDrawsAllButTheNewest) {
     ASSERT_EQ(screen.sprites.size(), 14u);
     for (int n = 0; n < 14; ++n) {
         const SpriteCall& s = screen.sprites[n];
-        int k = 19 - n;  // the point of the k-th update, newest first
+        int k = 19 - n;         // the point of the k-th update, newest first
         int i = n < 3 ? n : 3;  // the sequence position stops at its last entry
         Image* image = table.frames[t.sequence[i]].image;
         int grow = 1 + i;
@@ -224,6 +224,25 @@ TEST_F(DriftBeamTest, RefusesTablesTheKindsCannotUse) {
         }
     }
     EXPECT_EQ(resources.acquired, 0);
+}
+
+// Table values are any s32: sizes and speeds built from them wrap round
+// instead of overflowing (the sanitizer build shows an overflow).
+TEST_F(DriftBeamTest, ExtremeTableValuesWrapRound) {
+    const int64_t big = 0x7FFFFFFF;
+    KindTable drift{{{4, 4, 0, 0}}, {0, 0, 0, 0}, {0xFF000000, 0, big, big, 0, big, 0}};
+    auto d = Make<DriftEffectFactory, DriftEffect>(drift, 0, 0);
+    KindTable trail{{{4, 4, 0, 0}}, {0, 0}, {0xFF000000, 0, big, big, big, 40}};
+    auto t = Make<TrailEffectFactory, TrailEffect>(trail, 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        d->Update();
+        t->Update();
+        d->Draw(&screen);
+        t->Draw(&screen);
+    }
+    EXPECT_EQ(screen.sprites.size(), 3u + 0u + 1u + 2u + 3u);
+    // The drift at tick 2: 4 + p2 + 2 p3.
+    EXPECT_EQ(screen.sprites[1].destination.width, static_cast<int32>(4u + 3u * 0x7FFFFFFFu));
 }
 
 TEST_F(DriftBeamTest, RefusesATableThatEndsBeforeItsCounts) {

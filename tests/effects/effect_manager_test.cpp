@@ -13,9 +13,11 @@ protected:
     void SetUp() override {
         BattleFixture::SetUp();
         // Rows: 0 null, 1 inert, 2 an unknown kind, 3 drift, 4 beam.
-        resources.Add("e-data/effect",
-                      CatalogueWriter({{0, "e-data/none"}, {2, "e-data/inert"}, {9, "e-data/unknown"},
-                                       {5, "e-data/drift"}, {7, "e-data/beam"}}));
+        resources.Add("e-data/effect", CatalogueWriter({{0, "e-data/none"},
+                                                        {2, "e-data/inert"},
+                                                        {9, "e-data/unknown"},
+                                                        {5, "e-data/drift"},
+                                                        {7, "e-data/beam"}}));
         KindTable drift{{{4, 4, 0, 0}}, {0, 0, 0}, {0xFF000000, 0, 0, 0, 0, 0, 0}};
         resources.Add("e-data/drift", KindTableWriter(drift));
         KindTable beam{{{4, 6, 0, 3}}, {0}, {0xFF000000, 0, 0, 0, 0, 0, 50}};

@@ -1,11 +1,10 @@
 // Number popups: counting up to the value, the rise and growth phases, the
 // glyph layout, and the tables the kind refuses.
-#include "game/effect_number.h"
-
 #include <memory>
 
 #include "effects/effect_tables.h"
 #include "game/effect_manager.h"
+#include "game/effect_number.h"
 
 namespace {
 
@@ -34,8 +33,12 @@ struct CountCase {
 
 TEST_F(NumberEffectTest, CountsUpToTheValueUnlessTheStartWouldCrossZero) {
     const CountCase cases[] = {
-        {57, 10, 1, "47", "57"},  {-57, 10, 1, "-47", "-57"}, {5, 10, 1, "5", "5"},
-        {-5, 10, 1, "-5", "-5"},  {57, 10, 0, "57", "57"},    {57, 0, 1, "57", "57"},
+        {57, 10, 1, "47", "57"},
+        {-57, 10, 1, "-47", "-57"},
+        {5, 10, 1, "5", "5"},
+        {-5, 10, 1, "-5", "-5"},
+        {57, 10, 0, "57", "57"},
+        {57, 0, 1, "57", "57"},
         {10, 10, 1, "0", "10"},
         // A zero would count away from itself to -20: it shows 0 throughout.
         {0, 10, 1, "0", "0"},
@@ -62,8 +65,7 @@ TEST_F(NumberEffectTest, RisesSteadilyAndGrowsEverySixthOfTheFloatingTime) {
     for (int i = 0; i < 4; ++i) effect->Update();
     EXPECT_EQ(effect->anchorY, 190);  // nothing moves while counting
     const FloatStep steps[] = {
-        {188, 1, 0xEF102030}, {186, 1, 0xDF102030}, {184, 2, 0xCF102030}, {182, 2, 0xBF102030},
-        {180, 3, 0xAF102030},
+        {188, 1, 0xEF102030}, {186, 1, 0xDF102030}, {184, 2, 0xCF102030}, {182, 2, 0xBF102030}, {180, 3, 0xAF102030},
     };
     for (const FloatStep& s : steps) {
         effect->Update();

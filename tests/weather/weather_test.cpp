@@ -1,10 +1,10 @@
 // Weather: mode changes through fading, particle motion with the wind, the
 // restart of fallen particles, the two drawing layers, the sprite file and
 // the rain's power-gauge step.
-#include "game/weather_controller.h"
+#include "game/weather.h"
 
 #include "effects/battle_fixture.h"
-#include "game/weather.h"
+#include "game/weather_controller.h"
 
 namespace {
 
@@ -149,8 +149,8 @@ TEST_F(WeatherTest, ParticlesMoveWithTheWind) {
     SpriteWeather* sprites = static_cast<SpriteWeather*>(weather.layers[1]);
     sprites->particles[0] = {1000, 0, 2};
     weather.Update();
-    EXPECT_EQ(sprites->particles[0].x, 1040);  // 40/256 pixel sideways
-    EXPECT_EQ(sprites->particles[0].y, 768);   // 3 pixels down
+    EXPECT_EQ(sprites->particles[0].x, 1040);      // 40/256 pixel sideways
+    EXPECT_EQ(sprites->particles[0].y, 768);       // 3 pixels down
     EXPECT_EQ(sprites->particles[0].position, 0);  // wraps round the sequence of 3
 }
 

@@ -539,21 +539,21 @@ std::vector<V> LaunchValues() {
     return v;
 }
 
-struct SoundSpec {
+struct DemoSound {
     const char* name;
     int frame;
     double hz;
     int ms;
 };
 // Walk, injured walk, ride for appearance kinds 0 and 1, then the cast sound.
-const SoundSpec kSounds[7] = {
+const DemoSound kSounds[7] = {
     {"e-data/avatar_step0", 1, 180, 60},   {"e-data/avatar_step1", 1, 240, 60},
     {"e-data/avatar_limp0", 2, 140, 90},   {"e-data/avatar_limp1", 2, 190, 90},
     {"e-data/avatar_whoosh0", 0, 90, 250}, {"e-data/avatar_whoosh1", 0, 110, 250},
     {"e-data/avatar_cast", 0, 660, 300},
 };
 
-std::vector<uint8_t> Tone(const SoundSpec& s, int index) {
+std::vector<uint8_t> Tone(const DemoSound& s, int index) {
     const int rate = 44100;
     size_t frames = static_cast<size_t>(rate) * s.ms / 1000;
     std::vector<int16_t> pcm(frames * 2);
@@ -570,7 +570,7 @@ std::vector<uint8_t> Tone(const SoundSpec& s, int index) {
 
 std::vector<V> SoundValues() {
     std::vector<V> v;
-    for (const SoundSpec& s : kSounds) {
+    for (const DemoSound& s : kSounds) {
         v.push_back(V::Text(s.name));
         v.push_back(N(S::U16, s.frame).EndLine());
     }

@@ -4,9 +4,9 @@
 // Some tables are in the text form with their images as TGA and PSD files,
 // the others in the binary form with their images embedded.
 //
-// Catalogue rows:
-//   0 null   1 damage number   2 heal number   3 inert   4 debris (multi-burst)
-//   5 sparks (burst)   6 smoke (drift)   7 spark trail   8 light beam
+// Catalogue rows (the demo stages name row 0 as their blast debris):
+//   0 debris (multi-burst)   1 damage number   2 heal number   3 inert
+//   4 null   5 sparks (burst)   6 smoke (drift)   7 spark trail   8 light beam
 //   9 an unknown kind (empty slot)
 #include <cmath>
 #include <string>
@@ -39,35 +39,38 @@ void Fill(Picture& p, int x0, int y0, int x1, int y1, uint32_t c) {
             if (x >= 0 && y >= 0 && x < p.width && y < p.height) p.At(x, y) = c;
 }
 
-// Glyphs 10 x 14: seven-segment digits, then '+', '-', '%', ',' and '.'.
+// Glyph ink: the same, one pixel in from the rim.
+void Ink(Picture& p, int x0, int y0, int x1, int y1, uint32_t c) { Fill(p, x0 + 1, y0 + 1, x1 + 1, y1 + 1, c); }
+
+// Glyphs 12 x 16 (ink 10 x 14 inside a 1-pixel rim): seven-segment digits, then '+', '-', '%', ',' and '.'.
 // White with a dark rim, so the effect's colour tints them.
 Picture Glyph(int index) {
-    Picture p(10, 14, 0);
+    Picture p(12, 16, 0);
     const uint32_t ink = Argb(255, 255, 255, 255);
     // Segments a..g as rectangles.
-    const int seg[7][4] = {{2, 0, 7, 1}, {8, 2, 9, 5}, {8, 8, 9, 11}, {2, 12, 7, 13},
+    const int seg[7][4] = {{2, 0, 7, 1},  {8, 2, 9, 5}, {8, 8, 9, 11}, {2, 12, 7, 13},
                            {0, 8, 1, 11}, {0, 2, 1, 5}, {2, 6, 7, 7}};
-    const char* const digits[10] = {"abcdef", "bc", "abdeg", "abcdg", "bcfg",
-                                    "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"};
+    const char* const digits[10] = {"abcdef", "bc",     "abdeg", "abcdg",   "bcfg",
+                                    "acdfg",  "acdefg", "abc",   "abcdefg", "abcdfg"};
     if (index < 10) {
         for (const char* s = digits[index]; *s; ++s) {
             const int* r = seg[*s - 'a'];
-            Fill(p, r[0], r[1], r[2], r[3], ink);
+            Ink(p, r[0], r[1], r[2], r[3], ink);
         }
     } else if (index == 10) {  // '+'
-        Fill(p, 1, 6, 8, 7, ink);
-        Fill(p, 4, 3, 5, 10, ink);
+        Ink(p, 1, 6, 8, 7, ink);
+        Ink(p, 4, 3, 5, 10, ink);
     } else if (index == 11) {  // '-'
-        Fill(p, 1, 6, 8, 7, ink);
+        Ink(p, 1, 6, 8, 7, ink);
     } else if (index == 12) {  // '%'
-        Fill(p, 0, 0, 2, 2, ink);
-        Fill(p, 7, 11, 9, 13, ink);
-        for (int y = 0; y < 14; ++y) Fill(p, 8 - y * 8 / 13, y, 9 - y * 8 / 13, y, ink);
+        Ink(p, 0, 0, 2, 2, ink);
+        Ink(p, 7, 11, 9, 13, ink);
+        for (int y = 0; y < 14; ++y) Ink(p, 8 - y * 8 / 13, y, 9 - y * 8 / 13, y, ink);
     } else if (index == 13) {  // ','
-        Fill(p, 4, 11, 5, 12, ink);
-        Fill(p, 3, 13, 4, 13, ink);
+        Ink(p, 4, 11, 5, 12, ink);
+        Ink(p, 3, 13, 4, 13, ink);
     } else {  // '.'
-        Fill(p, 4, 12, 5, 13, ink);
+        Ink(p, 4, 12, 5, 13, ink);
     }
     // A half-transparent dark rim around the ink.
     Picture out = p;
@@ -222,8 +225,8 @@ void WriteImageFiles(const DemoOutput& out, const std::vector<Frame>& frames) {
 void WriteEffects(const DemoOutput& out) {
     // The catalogue.
     const std::vector<std::pair<int, std::string>> rows = {
-        {0, "e-data/effect_null"},   {1, "e-data/effect_damage"}, {1, "e-data/effect_heal"},
-        {2, "e-data/effect_inert"},  {3, "e-data/effect_debris"}, {4, "e-data/effect_sparks"},
+        {3, "e-data/effect_debris"}, {1, "e-data/effect_damage"}, {1, "e-data/effect_heal"},
+        {2, "e-data/effect_inert"},  {0, "e-data/effect_null"},   {4, "e-data/effect_sparks"},
         {5, "e-data/effect_smoke"},  {6, "e-data/effect_trail"},  {7, "e-data/effect_beam"},
         {8, "e-data/effect_future"},
     };
@@ -267,8 +270,7 @@ void WriteEffects(const DemoOutput& out) {
     // Sparks: twinkling stars, dimmer on the small frame.
     {
         DataWriter w(DataForm::Binary);
-        WriteKind(w, {{Star(0), "", 0, 0}, {Star(1), "", 0, 0}}, {0, 1, 0, 1},
-                  {0xFFFFFFFF, 0x40000000, 2, 0, 12, 16});
+        WriteKind(w, {{Star(0), "", 0, 0}, {Star(1), "", 0, 0}}, {0, 1, 0, 1}, {0xFFFFFFFF, 0x40000000, 2, 0, 12, 16});
         out.Write("e-data/effect_sparks.bin", w.Bytes());
     }
     // Smoke: a puff that rises, drifts with the wind, grows and fades.
@@ -285,15 +287,13 @@ void WriteEffects(const DemoOutput& out) {
     // Trail: glowing dots behind a falling spark, dimmer and smaller with age.
     {
         DataWriter w(DataForm::Binary);
-        WriteKind(w, {{Dot(6), "", 0, 0}, {Dot(4), "", 0, 0}}, {0, 0, 1, 1, 1},
-                  {0xE0FFD080, 0x0E000000, 0, 0, 1, 30});
+        WriteKind(w, {{Dot(6), "", 0, 0}, {Dot(4), "", 0, 0}}, {0, 0, 1, 1, 1}, {0xE0FFD080, 0x0E000000, 0, 0, 1, 30});
         out.Write("e-data/effect_trail.bin", w.Bytes());
     }
     // Beam: a column of light falling onto its target, 16 pixels a frame.
     {
         DataWriter w(DataForm::Binary);
-        WriteKind(w, {{BeamPiece(0), "", 0, 8}, {BeamPiece(1), "", 0, 8}}, {0, 1},
-                  {0xE0FFFFFF, 0, 0, 0, 0, 0, 30});
+        WriteKind(w, {{BeamPiece(0), "", 0, 8}, {BeamPiece(1), "", 0, 8}}, {0, 1}, {0xE0FFFFFF, 0, 0, 0, 0, 0, 30});
         out.Write("e-data/effect_beam.bin", w.Bytes());
     }
 }
