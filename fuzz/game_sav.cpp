@@ -7,24 +7,35 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "game/game_data.h"
 
 namespace {
 
-void EnterPrivateDirectory() {
-    static bool done = false;
-    if (done) return;
-    char pattern[] = "/tmp/zarkel-fuzz-sav-XXXXXX";
-    if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) abort();
-    done = true;
+// The private directory, made once. The fuzzer's own working directory is
+// restored after each input (it reads its corpus by relative paths).
+const std::string& PrivateDirectory() {
+    static std::string path;
+    if (path.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zarkel-fuzz-sav-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) abort();
+        path = pattern;
+    }
+    return path;
 }
+
+struct InDirectory {
+    std::filesystem::path previous = std::filesystem::current_path();
+    explicit InDirectory(const std::string& dir) { std::filesystem::current_path(dir); }
+    ~InDirectory() { std::filesystem::current_path(previous); }
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    EnterPrivateDirectory();
+    InDirectory here(PrivateDirectory());
     FILE* f = std::fopen("game.sav", "wb");
     if (f == nullptr) abort();
     if (size > 0 && std::fwrite(data, 1, size, f) != size) abort();

@@ -1,25 +1,95 @@
 // Engine core: construction, battle start, the per-frame update and draw
 // sequencing, release, the objectives and the accessors of the current
-// combatant.
+// combatant. The battle members are reached through g_engineMembers.
 #include "game/engine.h"
 
+#include <windows.h>
+
+#include <cstring>
+
+#include "game/data_reader.h"
+#include "game/engine_members.h"
+#include "game/game_data.h"
+#include "game/globals.h"
+#include "game/image_manager.h"
 #include "game/turn_queue.h"
+#include "library/error.h"
+#include "library/graphics.h"
+#include "library/random_generator.h"
+#include "library/text.h"
 
 static const chr kErrorFile[] = "engine";
 
 Engine* g_engine = nullptr;
 
+namespace {
+
+// Closes a stage battle file however its reading ends.
+struct DataFileCloser {
+    DataReader* reader;
+    ~DataFileCloser() { CloseDataFile(reader); }
+};
+
+[[noreturn]] void ThrowInvalidData(const chr* name) {
+    StringBuffer text;
+    text.Append("Invalid data (");
+    text.Append(name);
+    text.Append(")");
+    ZK_THROW(text.Text());
+}
+
+}  // namespace
+
 Engine::Engine()
-    : worldWidth(0), worldHeight(0), viewX(0), viewY(0), cameraX(0), cameraY(0), viewWidth(0),
-      viewHeight(0), effects(nullptr), cameraTargetX(-1), cameraTargetY(-1), scrollDirection(0),
-      scrollSpeed(0), currentIndex(0), readyCountdown(0), power(0), gaugeStep(kGaugeStep),
-      moveBudget(0), turnClock(-1), pendingManaCost(0), bullets(nullptr), turnState(WaitReadyGo),
-      skillPhase(0), chosenAbilityId(-1), skillMode(0), nextShotBulletId(-1), volleySize(0),
-      volleyShotsLeft(0), spread(0), storedPower(0), storedAngle(0), skillExtraDelay(0),
-      accumulatedDelay(0), endOfTurnDelay(0), attacksThisTurn(0), running(0), ownList(0),
-      objectiveCount(0), skillUsed(0), controllerList(nullptr), avatars(nullptr), weather(nullptr),
-      stageScript(nullptr), battleRandom(nullptr), obstacles(nullptr), pillars(nullptr),
-      terrain(nullptr), turnQueue(nullptr), wind(0) {
+    : worldWidth(0),
+      worldHeight(0),
+      viewX(0),
+      viewY(0),
+      cameraX(0),
+      cameraY(0),
+      viewWidth(0),
+      viewHeight(0),
+      effects(nullptr),
+      cameraTargetX(-1),
+      cameraTargetY(-1),
+      scrollDirection(0),
+      scrollSpeed(0),
+      currentIndex(0),
+      readyCountdown(0),
+      power(0),
+      gaugeStep(kGaugeStep),
+      moveBudget(0),
+      turnClock(-1),
+      pendingManaCost(0),
+      bullets(nullptr),
+      turnState(WaitReadyGo),
+      skillPhase(0),
+      chosenAbilityId(-1),
+      skillMode(0),
+      nextShotBulletId(-1),
+      volleySize(0),
+      volleyShotsLeft(0),
+      spread(0),
+      storedPower(0),
+      storedAngle(0),
+      skillExtraDelay(0),
+      accumulatedDelay(0),
+      endOfTurnDelay(0),
+      attacksThisTurn(0),
+      running(0),
+      ownList(0),
+      objectiveCount(0),
+      skillUsed(0),
+      controllerList(nullptr),
+      avatars(nullptr),
+      weather(nullptr),
+      stageScript(nullptr),
+      battleRandom(nullptr),
+      obstacles(nullptr),
+      pillars(nullptr),
+      terrain(nullptr),
+      turnQueue(nullptr),
+      wind(0) {
     for (int i = 0; i < kMaxCombatants; i++) {
         selectedSkillSlot[i] = 0;
         aimOffset[i] = 0;
@@ -35,7 +105,458 @@ Engine::Engine()
 
 Engine::~Engine() { Release(); }
 
+// ---------------------------------------------------------------------------
+// Battle start
+// ---------------------------------------------------------------------------
+
+// Gives combatant k its controller when the kind makes one; a kind that makes
+// none leaves the combatant to be played by hand.
+static AiController* AttachController(AiList* list, AvatarList* avatars, int kind, int k) {
+    EngineMembers* m = g_engineMembers;
+    AiController* controller = m->CreateAi(kind, k);
+    if (!controller) return nullptr;
+    Avatar* avatar = avatars ? m->AvatarListGet(avatars, k) : nullptr;
+    if (avatar) m->AiAttach(controller, avatar);
+    if (list) m->AiListAdd(list, controller);
+    return controller;
+}
+
+// The stage battle file: positions of the two hand-played entries, the
+// opponents, the victory fields and the objectives.
+static void ReadStageBattleFile(Engine* engine, BattleSetup* setup, CombatantList* list, int32* kinds, int* opponents) {
+    EngineMembers* m = g_engineMembers;
+    const chr* name = g_gameData ? g_gameData->GetStageBattleName(setup->stageIndex) : "";
+    DataFileCloser file{OpenDataFile(name)};
+    DataReader* r = file.reader;
+
+    for (int k = 0; k < 2; k++) {
+        CombatantSetup& entry = list->entries[k];
+        entry.x = r->ReadU16();
+        entry.y = r->ReadU16();
+        entry.facesRight = r->ReadU16();
+        setup->aiIds[k] = 0;
+    }
+
+    int n = r->ReadU16();
+    if (n > BattleSetup::kMaxCombatants - 2) ThrowInvalidData(name);
+    for (int k = 0; k < n; k++) {
+        CombatantSetup& entry = list->entries[2 + k];
+        int kind = r->ReadU16();
+        int record = r->ReadU16();
+        entry.x = r->ReadU16();
+        entry.y = r->ReadU16();
+        entry.facesRight = r->ReadU16();
+        if (!m->GetProfile(record, &entry.profile) || !m->GetEquipment(record, entry.equipment)) {
+            ThrowInvalidData(name);
+        }
+        entry.profile.team = 1;
+        setup->aiIds[2 + k] = kind + 1;
+        kinds[k] = kind;
+    }
+    list->count = 2 + n;
+    *opponents = n;
+
+    int mode = r->ReadU16();
+    int value = r->ReadU16();
+    if (mode == 0) {
+        setup->victory[0] = 0;
+        setup->victory[1] = 0;
+    } else if (mode == 1) {
+        setup->victory[0] = value;
+        setup->victory[1] = 0;
+    } else if (mode == 2) {
+        setup->victory[0] = 0;
+        setup->victory[1] = value;
+    }
+
+    int count = r->ReadU16();
+    if (count > Engine::kMaxObjectives) ThrowInvalidData(name);
+    engine->objectiveCount = count;
+    for (int k = 0; k < count; k++) {
+        BattleObjective objective{0, 0, 0, 0};
+        objective.firstValue = r->ReadS16();
+        int parts = r->ReadU16();
+        for (int p = 0; p < parts; p++) {
+            int type = r->ReadU16();
+            int v = r->ReadU16();
+            if (type == 0)
+                objective.turnLimit = v;
+            else if (type == 1)
+                objective.hpPercent = v;
+            else if (type == 2)
+                objective.noSkill = v;
+        }
+        setup->objectives[k] = objective;
+        engine->objectives[k] = objective;
+    }
+}
+
+void Engine::StartBattle(BattleSetup* setup) {
+    if (setup->count < 0 || setup->count > kMaxCombatants) ZK_THROW("Engine::StartBattle() invalid setup");
+    // A battle still held is freed first rather than leaked.
+    if (turnQueue || avatars || terrain || battleRandom) Release();
+
+    EngineMembers* m = g_engineMembers;
+    avatars = m->NewAvatarList();
+    bullets = m->NewBulletManager();
+    weather = m->NewWeatherController();
+    stageScript = m->NewStageScript();
+    battleRandom = new LcgRandomGenerator();
+    obstacles = m->NewObstacleManager();
+    effects = m->NewEffectManager();
+    pillars = m->NewPillarManager();
+    terrain = m->NewTerrain();
+    controllerList = m->NewAiList();
+    turnQueue = new TurnQueue();  // slot count 0, live count 0, result -1
+
+    skillUsed = 0;
+    objectiveCount = 0;
+    for (int k = 0; k < kMaxObjectives; k++) objectiveMet[k] = 0;
+    if (controllerList) m->AiListReset(controllerList);
+
+    // Seed: low 32 bits the local second, high 32 bits the millisecond.
+    battleRandom->Initialize();
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    void* state = nullptr;
+    if (battleRandom->GetState(&state) >= 8) {
+        uint32 words[2] = {now.wSecond, now.wMilliseconds};
+        std::memcpy(state, words, sizeof words);
+    }
+
+    int stage = setup->stageIndex;
+    if (terrain) m->TerrainLoad(terrain, stage);
+    if (weather) m->WeatherBuild(weather, stage);
+    if (stageScript) m->StageScriptLoad(stageScript, stage);
+
+    CombatantList list;
+    std::memset(&list, 0, sizeof list);
+    list.count = setup->count;
+    for (int k = 0; k < kMaxCombatants; k++) list.entries[k] = setup->combatants[k];
+    ownList = setup->ownList;
+
+    if (ownList) {
+        int32 x[kMaxCombatants], y[kMaxCombatants];
+        if (terrain) {
+            m->TerrainStartPoints(terrain, x, y);
+        } else {
+            for (int i = 0; i < kMaxCombatants; i++) x[i] = y[i] = 0;
+        }
+        for (int i = kMaxCombatants - 1; i >= 1; i--) {
+            int j = static_cast<int>(battleRandom->Next(i + 1));
+            int32 tx = x[i], ty = y[i];
+            x[i] = x[j];
+            y[i] = y[j];
+            x[j] = tx;
+            y[j] = ty;
+        }
+        for (int k = 0; k < list.count; k++) {
+            list.entries[k].x = x[k];
+            list.entries[k].y = y[k];
+            list.entries[k].facesRight = 0;
+        }
+        if (avatars) m->AvatarListCreate(avatars, &list);
+        for (int k = 0; k < list.count; k++) {
+            if (setup->aiIds[k] > 0) {
+                controllers[k] = AttachController(controllerList, avatars, setup->aiIds[k] - 1, k);
+            }
+        }
+    } else {
+        int32 kinds[kMaxCombatants] = {0};
+        int opponents = 0;
+        ReadStageBattleFile(this, setup, &list, kinds, &opponents);
+        if (avatars) m->AvatarListCreate(avatars, &list);
+        for (int k = 0; k < opponents; k++) {
+            controllers[2 + k] = AttachController(controllerList, avatars, kinds[k], 2 + k);
+        }
+    }
+
+    if (bullets) m->BulletsLoad(bullets);
+    if (obstacles) m->ObstaclesLoad(obstacles);
+    if (effects) m->EffectsLoad(effects);
+    if (pillars) m->PillarsLoad(pillars);
+
+    TurnQueueSetup order;
+    std::memset(&order, 0, sizeof order);
+    int created = avatars ? m->AvatarListCount(avatars) : 0;
+    if (created < 0) created = 0;
+    if (created > list.count) created = list.count;
+    for (int i = 0; i < kMaxCombatants; i++) order.ids[i] = i;
+    for (int i = 0; i < created; i++) order.teams[i] = list.entries[i].profile.team;
+    order.count = created;
+    order.trackedSlot = setup->firstCombatant;
+    order.guardedSlot = 0;
+    order.turnLimit = 0;
+    turnQueue->Init(&order);
+
+    worldWidth = terrain ? m->TerrainWidth(terrain) : 0;
+    worldHeight = terrain ? m->TerrainHeight(terrain) : 0;
+    viewX = viewY = 0;
+    cameraX = cameraY = 0;
+    viewWidth = viewHeight = 0;
+    scrollDirection = 0;
+    scrollSpeed = 0;
+    cameraTargetX = cameraTargetY = -1;
+    currentIndex = setup->firstCombatant;
+    readyCountdown = 0;
+    power = 0;
+    moveBudget = 0;
+    turnClock = -1;
+    for (int i = 0; i < kMaxCombatants; i++) {
+        selectedSkillSlot[i] = 0;
+        aimOffset[i] = 0;
+        lastPower[i] = 0;
+        powerMark[i] = 0;
+    }
+    turnState = WaitReadyGo;
+    skillPhase = 0;
+    chosenAbilityId = -1;
+    skillMode = 0;
+    nextShotBulletId = -1;
+    volleySize = volleyShotsLeft = spread = 0;
+    storedPower = storedAngle = 0;
+    skillExtraDelay = accumulatedDelay = endOfTurnDelay = 0;
+    attacksThisTurn = 0;
+    running = 1;
+    wind = 0;
+
+    if (avatars) m->AvatarListSetWorldSize(avatars, worldWidth, worldHeight);
+}
+
+// ---------------------------------------------------------------------------
+// Frame
+// ---------------------------------------------------------------------------
+
+void Engine::Update(int h, int v, int fire) {
+    EngineMembers* m = g_engineMembers;
+    if (turnQueue && turnQueue->liveCount >= 1 && turnQueue->Front() != -1) UpdateTurn(h, v, fire);
+
+    if (pillars) m->PillarsUpdate(pillars);
+    if (terrain) m->TerrainAdvanceBackground(terrain);
+    if (weather) m->WeatherUpdate(weather);
+    if (effects) m->EffectsUpdate(effects);
+    if (obstacles) m->ObstaclesUpdate(obstacles);
+    if (bullets) m->BulletsUpdateAll(bullets);
+    if (avatars) m->AvatarListUpdateAll(avatars);
+}
+
+void Engine::Draw(Graphics* g) {
+    EngineMembers* m = g_engineMembers;
+    if (Graphics2D* g2 = g->AcquireGraphics2D()) {
+        g2->SetClip(Rect(viewX, viewY, viewWidth, viewHeight));
+        g->UnacquireGraphics2D();
+    }
+
+    if (terrain) m->TerrainDrawBackground(terrain, g);
+    if (weather) m->WeatherDraw(weather, g, 0);
+    if (pillars) m->PillarsDraw(pillars, g);
+    if (terrain) m->TerrainDrawTerrain(terrain, g);
+    if (effects) m->EffectsDraw(effects, g, 0);
+    if (avatars) m->AvatarListDrawAll(avatars, g, -1);
+    if (obstacles) m->ObstaclesDraw(obstacles, g);
+    if (bullets) m->BulletsDrawAll(bullets, g);
+    if (effects) m->EffectsDraw(effects, g, 1);
+    if (weather) m->WeatherDraw(weather, g, 1);
+
+    if (Graphics2D* g2 = g->AcquireGraphics2D()) {
+        g2->ClearClip();
+        g->UnacquireGraphics2D();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Release
+// ---------------------------------------------------------------------------
+
 void Engine::Release() {
+    EngineMembers* m = g_engineMembers;
+    bool held = controllerList || turnQueue || terrain || pillars || effects || obstacles || battleRandom ||
+                stageScript || weather || bullets || avatars;
+    for (int i = 0; i < kMaxCombatants; i++) {
+        if (controllers[i]) held = true;
+    }
+
+    for (int i = 0; i < kMaxCombatants; i++) {
+        if (!controllers[i]) continue;
+        m->AiShutdown(controllers[i]);
+        m->Delete(controllers[i]);
+        controllers[i] = nullptr;
+    }
+    if (controllerList) m->AiListClear(controllerList);
+    if (turnQueue) {
+        turnQueue->slotCount = 0;
+        turnQueue->liveCount = 0;
+    }
+
+    if (terrain) m->TerrainRelease(terrain);
+    if (pillars) m->PillarsClear(pillars);
+    if (effects) m->EffectsClear(effects);
+    if (battleRandom) battleRandom->Release();
+    if (obstacles) m->ObstaclesClear(obstacles);
+    if (stageScript) m->StageScriptReset(stageScript);
+    if (weather) m->WeatherClear(weather);
+    if (bullets) m->BulletsClear(bullets);
+    if (avatars) m->AvatarListClear(avatars);
+
+    if (controllerList) m->Delete(controllerList);
+    controllerList = nullptr;
     delete turnQueue;
     turnQueue = nullptr;
+    if (terrain) m->Delete(terrain);
+    terrain = nullptr;
+    if (pillars) m->Delete(pillars);
+    pillars = nullptr;
+    if (effects) m->Delete(effects);
+    effects = nullptr;
+    if (obstacles) m->Delete(obstacles);
+    obstacles = nullptr;
+    delete battleRandom;
+    battleRandom = nullptr;
+    if (stageScript) m->Delete(stageScript);
+    stageScript = nullptr;
+    if (weather) m->Delete(weather);
+    weather = nullptr;
+    if (bullets) m->Delete(bullets);
+    bullets = nullptr;
+    if (avatars) m->Delete(avatars);
+    avatars = nullptr;
+
+    // Group 1 keeps what lives for the whole run. Nothing to clear when no
+    // battle was held, so a second Release does nothing.
+    if (held && g_imageManager) {
+        static const int kBattleGroups[] = {0, 2, 3, 4, 5, 6, 7};
+        for (int group : kBattleGroups) g_imageManager->ClearGroup(group);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Objectives
+// ---------------------------------------------------------------------------
+
+void Engine::EvaluateObjectives() {
+    EngineMembers* m = g_engineMembers;
+    int turns = turnQueue ? turnQueue->turnsTaken : 0;
+    int64 hp = 0, maxHp = 0;
+    for (int i = 0; i < 2; i++) {
+        Avatar* a = avatars ? m->AvatarListGet(avatars, i) : nullptr;
+        if (!a) continue;
+        hp += m->AvatarHp(a);
+        maxHp += m->AvatarMaxHp(a);
+    }
+    int count = objectiveCount < kMaxObjectives ? objectiveCount : kMaxObjectives;
+    for (int k = 0; k < count; k++) {
+        const BattleObjective& o = objectives[k];
+        bool inTime = o.turnLimit == 0 || turns <= o.turnLimit;
+        // With no max hp to measure against, an hp objective is not met.
+        bool healthy = o.hpPercent <= 0 || (maxHp > 0 && hp * 100 / maxHp >= o.hpPercent);
+        bool noSkill = o.noSkill <= 0 || skillUsed == 0;
+        if (inTime && healthy && noSkill) objectiveMet[k] = 1;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Accessors of the current combatant
+// ---------------------------------------------------------------------------
+
+Avatar* Engine::GetCurrentAvatar() {
+    if (!avatars || currentIndex < 0 || currentIndex >= kMaxCombatants) return nullptr;
+    return g_engineMembers->AvatarListGet(avatars, currentIndex);
+}
+
+int Engine::GetCurrentHp() {
+    Avatar* a = GetCurrentAvatar();
+    return a ? g_engineMembers->AvatarHp(a) : 0;
+}
+
+int Engine::GetCurrentMaxHp() {
+    Avatar* a = GetCurrentAvatar();
+    return a ? g_engineMembers->AvatarMaxHp(a) : 0;
+}
+
+int Engine::GetCurrentMana() {
+    Avatar* a = GetCurrentAvatar();
+    return a ? g_engineMembers->AvatarMana(a) : 0;
+}
+
+int Engine::GetCurrentMaxMana() {
+    Avatar* a = GetCurrentAvatar();
+    return a ? g_engineMembers->AvatarMaxMana(a) : 0;
+}
+
+int Engine::GetCurrentAimRange() {
+    Avatar* a = GetCurrentAvatar();
+    const AvatarProfile* p = a ? g_engineMembers->AvatarProfileOf(a) : nullptr;
+    return p ? p->aimRange : 0;
+}
+
+int Engine::GetCurrentMovePoints() {
+    Avatar* a = GetCurrentAvatar();
+    return a ? g_engineMembers->AvatarGetMovePoints(a) : 0;
+}
+
+Angle* Engine::GetCurrentFacing(Angle* out) {
+    Avatar* a = GetCurrentAvatar();
+    if (a) *out = g_engineMembers->AvatarFacing(a);
+    return out;
+}
+
+int Engine::GetSkillId(int slot) {
+    if (slot < 0 || slot >= AvatarProfile::kSkills) return -1;
+    Avatar* a = GetCurrentAvatar();
+    const AvatarProfile* p = a ? g_engineMembers->AvatarProfileOf(a) : nullptr;
+    return p ? p->skills[slot] : -1;
+}
+
+int Engine::GetItemId(int slot) {
+    if (slot < 0 || slot >= AvatarProfile::kItems) return -1;
+    Avatar* a = GetCurrentAvatar();
+    const AvatarProfile* p = a ? g_engineMembers->AvatarProfileOf(a) : nullptr;
+    return p ? p->items[slot] : -1;
+}
+
+bool Engine::IsInTurnState() {
+    int front = turnQueue ? turnQueue->Front() : -1;
+    return turnState >= HumanReady && turnState <= EndTurnState && currentIndex == front;
+}
+
+bool Engine::IsHumanTurn() {
+    if (turnState != HumanReady && turnState != HumanControl) return false;
+    int front = turnQueue ? turnQueue->Front() : -1;
+    if (currentIndex != front || front == -1) return false;
+    Avatar* a = avatars ? g_engineMembers->AvatarListGet(avatars, front) : nullptr;
+    if (!a) return false;
+    int state = g_engineMembers->AvatarGetCurrentState(a);
+    return state == 0 || state == 1;
+}
+
+bool Engine::IsComputerControlled(int i) { return i >= 0 && i < kMaxCombatants && controllers[i] != nullptr; }
+
+void Engine::GetTurnEntry(int i, int* combatant, int* delay) {
+    if (!turnQueue || i < 0 || i >= turnQueue->liveCount) {
+        *combatant = -1;
+        *delay = 0;
+        return;
+    }
+    const TurnQueue& q = *turnQueue;
+    int c = q.order[i];
+    *combatant = c;
+    int tracked = q.trackedSlot;
+    if (c == tracked) {
+        *delay = q.trackedLastDelay;
+    } else if (tracked < 0 || tracked >= TurnQueue::kMaxSlots) {
+        // No tracked combatant (a tracked index beyond the slots counts alike).
+        *delay = q.delay[c];
+    } else {
+        *delay = q.delay[c] - q.delay[tracked];
+    }
+}
+
+int Engine::GetLiveCount() { return turnQueue ? turnQueue->liveCount : 0; }
+
+void Engine::UpdateMinimap() {
+    if (terrain) g_engineMembers->TerrainUpdateMinimap(terrain);
+}
+
+void Engine::DrawMinimap(Graphics2D* g, int x, int y) {
+    if (terrain) g_engineMembers->TerrainDrawMinimap(terrain, g, x, y, currentIndex, 0);
 }

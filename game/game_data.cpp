@@ -24,6 +24,13 @@ struct TableGuard {
     ~TableGuard() { CloseDataFile(reader); }
 };
 
+// A count of entries that the rest of the table must be able to hold.
+int ReadCount(DataReader* r) {
+    int n = r->ReadU16();
+    r->RequireValues(static_cast<uint64>(n));
+    return n;
+}
+
 // Defaults of the six groups of the progress record.
 const uint8 kGroup1[8] = {1, 1, 1, 0, 0, 0, 0, 0};
 const uint8 kGroup4[8] = {1, 1, 0, 1, 1, 0, 0, 0};
@@ -64,7 +71,7 @@ void GameData::Load() {
         TableGuard table{OpenDataFile(kStageTable)};
         DataReader* r = table.reader;
 
-        int n = r->ReadU16();
+        int n = ReadCount(r);
         list1Images = new Image*[static_cast<size_t>(n) + 1]();
         list1Names = new String[static_cast<size_t>(n) + 1];
         list1Count = n;
@@ -73,12 +80,12 @@ void GameData::Load() {
             list1Names[i] = r->ReadString();
         }
         for (int l = 0; l < kNameLists; ++l) {
-            n = r->ReadU16();
+            n = ReadCount(r);
             lists[l] = new String[static_cast<size_t>(n) + 1];
             listCounts[l] = n;
             for (int i = 0; i < n; ++i) lists[l][i] = r->ReadString();
         }
-        n = r->ReadU16();
+        n = ReadCount(r);
         stages = new StageRecord[static_cast<size_t>(n) + 1];
         stageCount = n;
         for (int s = 0; s < n; ++s) {

@@ -2,12 +2,8 @@
 
 #include "game/data_reader.h"
 #include "game/globals.h"
-#include "library/error.h"
 #include "library/graphics.h"
 #include "library/pixel_format.h"
-#include "library/text.h"
-
-static const chr kErrorFile[] = "palette";
 
 Palette::Palette() : rows(0), columns(0), values(nullptr), from(nullptr), to(nullptr), scratch(nullptr), scratchSize(0) {}
 
@@ -29,13 +25,13 @@ void Palette::Load(const chr* name) {
     DataReader* r = OpenDataFile(name);
     int32 nRows = r->ReadU16();
     int32 nColumns = r->ReadU16();
-    if (nRows > kMaxRows || nColumns > kMaxColumns) {
-        CloseDataFile(r);
-        StringBuffer message(nullptr, 64, 32);
-        message.Format("Invalid data (%s)", name);
-        ZK_THROW(message.Text());
-    }
     size_t count = static_cast<size_t>(nRows) * static_cast<size_t>(nColumns);
+    try {
+        r->RequireValues(count);
+    } catch (...) {
+        CloseDataFile(r);
+        throw;
+    }
     values = new uint32[count + 1];
     for (size_t i = 0; i < count; ++i) values[i] = r->ReadU32();
     from = new uint32[static_cast<size_t>(nColumns) + 1]();

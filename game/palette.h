@@ -10,18 +10,14 @@ class Image;
 
 class Palette {
 public:
-    // Largest table accepted; a palette recolours small sprites.
-    static constexpr int kMaxRows = 256;
-    static constexpr int kMaxColumns = 1024;
-
     Palette();
     Palette(const Palette&) = delete;
     Palette& operator=(const Palette&) = delete;
     ~Palette();
 
     // Reads the data table: u16 rows, u16 columns, rows x columns u32 colours
-    // row by row. Throws Error "Invalid data (<name>)" for a table beyond the
-    // limits above.
+    // row by row. Throws Error "Invalid data (<name>)" when the table is too
+    // short for its rows x columns.
     void Load(const chr* name);
     // Recolours the image in place with variant `row`; row 0 and rows outside
     // the table change nothing.

@@ -30,9 +30,11 @@ class BinaryDataReader;
 class Graphics;
 class Graphics2D;
 class Image;
+struct EffectParams;
 
 // What the minimap reads of the battle's combatants (the avatar list), in
-// index order. Positions in world pixels; state 8 is dead.
+// index order. Positions in world pixels; state 8 is dead. Without one set on
+// the terrain, the battle's own list is read through the Engine.
 class TerrainAvatarView {
 public:
     virtual ~TerrainAvatarView() {}
@@ -43,17 +45,12 @@ public:
     virtual int GetAvatarState(int index) = 0;
 };
 
-// The debris record of a blast, laid out as the effects' spawn record: x, y
-// (world pixels), vx, vy (1/256 pixel per frame), value, count.
-struct TerrainDebris {
-    int32 x, y, vx, vy, value, count;
-};
-
-// Where Terrain::Explode throws its debris (the battle's effect manager).
+// Where Terrain::Explode throws its debris. Without one set on the terrain,
+// the battle's EffectManager (g_engine->effects) receives it.
 class TerrainEffectSink {
 public:
     virtual ~TerrainEffectSink() {}
-    virtual void SpawnEffect(int row, const TerrainDebris* params) = 0;
+    virtual void Spawn(int row, const EffectParams* params) = 0;
 };
 
 class Terrain {
@@ -158,7 +155,7 @@ public:
     int32 stepCount;
     uint8** steps;           // [stepCount][backgroundRows x backgroundColumns]
 
-    // Seams to the battle (null: no dots, no debris).
+    // Seams to the battle; null reads the Engine's avatar list and effects.
     TerrainAvatarView* avatars;
     TerrainEffectSink* effects;
 

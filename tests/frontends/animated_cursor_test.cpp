@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <platform_testing_clock.h>
+#include <windows.h>
 
 #include <string>
 
@@ -105,6 +107,33 @@ TEST_F(AnimatedCursorTest, SequenceStepsOncePerFrame) {
     EXPECT_EQ(images->Count(1), 4);
     cursor.Release();
     EXPECT_EQ(cursor.shapeCount, 0);
+}
+
+// Driven like the main loop: one draw per tick of a 50 ms periodic timer on
+// the virtual clock. The sequence steps once per frame whatever the time.
+TEST_F(AnimatedCursorTest, StepsOncePerTimerTick) {
+    AddFrames(Shapes());
+    AddPerShape(Shapes());
+    Start();
+    cursor.Load();
+    cursor.SetShape(0);
+    PlatformTestingSetVirtualClock(TRUE);
+    HANDLE timer = CreateWaitableTimerA(nullptr, FALSE, nullptr);
+    ASSERT_NE(timer, nullptr);
+    LARGE_INTEGER due;
+    due.QuadPart = -500000;  // 50 ms, in 100 ns units
+    ASSERT_TRUE(SetWaitableTimer(timer, &due, 50, nullptr, nullptr, FALSE));
+    std::vector<int> widths;
+    std::vector<ULONGLONG> times;
+    for (int frame = 0; frame < 6; ++frame) {
+        ASSERT_EQ(WaitForSingleObject(timer, INFINITE), WAIT_OBJECT_0);
+        times.push_back(PlatformTestingClockMicros());
+        widths.push_back(std::get<0>(DrawOne()));
+    }
+    CloseHandle(timer);
+    PlatformTestingSetVirtualClock(FALSE);
+    EXPECT_EQ(widths, (std::vector<int>{4, 5, 6, 5, 4, 5}));
+    for (size_t i = 1; i < times.size(); ++i) EXPECT_EQ(times[i] - times[i - 1], 50000u) << i;
 }
 
 TEST_F(AnimatedCursorTest, CompiledFormGivesTheSameShapes) {

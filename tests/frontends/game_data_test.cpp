@@ -315,6 +315,20 @@ TEST_P(StageCatalogueTest, IndexBeyondItsListIsRefused) {
     }
 }
 
+TEST_P(StageCatalogueTest, CountBeyondTheTableIsRefused) {
+    std::vector<TableValue> v = StageCatalogueValues(DistinctCatalogue());
+    v.resize(1);
+    v[0].number = 60000;  // list 1 claims more entries than the table has bytes
+    TestArchive archive;
+    archive.AddTable("9-stage/stage", v, GetParam());
+    archive.Install();
+    EXPECT_EQ(ErrorOf([] {
+                  GameData d;
+                  d.Load();
+              }),
+              "Invalid data (9-stage/stage)");
+}
+
 TEST_P(StageCatalogueTest, LongStageNameIsCut) {
     DemoCatalogue c = DistinctCatalogue();
     c.stages[0].name = std::string(50, 'n');
@@ -385,6 +399,14 @@ TEST_F(DemoGameDataTest, DemoCatalogueSetupAndDefaults) {
     DemoBattleSetup demo = DemoTestInit();
     for (int i = 0; i < setup.count; ++i)
         ExpectCombatant(setup.combatants[i], demo.combatants[static_cast<size_t>(i)], demo.combatants[static_cast<size_t>(i)].name);
+
+    // The same setup in the binary form, in an archive of its own.
+    TestArchive binary;
+    binary.AddTable("test_init", TestInitValues(demo), DataForm::Binary);
+    binary.Install();
+    BattleSetup fromBinary;
+    ReadTestInit(&fromBinary);
+    EXPECT_EQ(std::memcmp(&fromBinary, &setup, sizeof(BattleSetup)), 0);
 }
 
 }  // namespace
