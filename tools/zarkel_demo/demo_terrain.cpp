@@ -14,7 +14,7 @@
 namespace {
 
 // The debris row of the demo effect catalogue (a multi-burst of rocks).
-constexpr int kDebrisEffectRow = 4;
+constexpr int kDebrisEffectRow = 0;
 
 using demo_terrain::BackgroundFile;
 using demo_terrain::TerrainFile;
