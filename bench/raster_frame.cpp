@@ -4,7 +4,8 @@
 // a memcpy of the frame. The frame: a full-screen background (bilinear, as the
 // game's whole-image draw makes every later draw), 500 32 x 32 alpha sprites,
 // 50 rotated 64 x 64 images, a 64-gon fill, 40 strings of 20 characters
-// (stand-in only: SDL has no text), then Present. Parts of it run alone too.
+// (stand-in only: SDL has no text), then Present. Parts of it run alone too,
+// and so does composing one sprite into an image.
 #include <benchmark/benchmark.h>
 #include <math.h>
 #include <string.h>
@@ -179,6 +180,25 @@ void BM_StandInTexts(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StandInTexts)->Unit(benchmark::kMillisecond);
+
+// Composing one 64 x 64 sprite from four parts, as the avatars' frames are
+// built at battle start: render target, copy-in, draws, read-back, copy.
+void BM_StandInComposeSprite(benchmark::State& state) {
+    StandIn& s = Shared();
+    Image* composed = s.device.CreateImage(64, 64, 0, 0);
+    for (auto _ : state) {
+        Graphics* target = composed->AcquireGraphics();
+        Graphics2D* g = target->AcquireGraphics2D();
+        g->SetColorAlpha(0);
+        g->Clear();
+        g->SetColor(0xFFFFFF);
+        for (int i = 0; i < 4; ++i) g->DrawImage(s.sprite, Rect(0, 0, 32, 32), Point((i & 1) * 32, (i >> 1) * 32), i);
+        target->UnacquireGraphics2D();
+        composed->UnacquireGraphics();
+    }
+    s.device.ReleaseImage(composed);
+}
+BENCHMARK(BM_StandInComposeSprite)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameMemcpy(benchmark::State& state) {
     std::vector<uint8_t> from((size_t)kWidth * kHeight * 2, 1), to(from.size());

@@ -6,6 +6,7 @@
 #include "game/globals.h"
 #include "game/image_manager.h"
 #include "game/palette.h"
+#include "game/sound_manager_ex.h"
 #include "game/tiled_image.h"
 #include "library/error.h"
 #include "library/graphics.h"
@@ -82,8 +83,7 @@ AvatarDatabase::AvatarDatabase()
       eyePalette(new Palette()),
       skinPalette(new Palette()),
       paramCount(0),
-      params(nullptr),
-      soundLoader(nullptr) {
+      params(nullptr) {
     for (int i = 0; i < kWeaponCategories; ++i) launchX[i] = launchY[i] = fireFrame[i] = 0;
     for (int i = 0; i < kSounds; ++i) soundHandles[i] = soundFrames[i] = 0;
 }
@@ -219,8 +219,8 @@ void AvatarDatabase::LoadSounds(const chr* name) {
     for (int i = 0; i < kSounds; ++i) {
         String sound(r->ReadString());
         soundFrames[i] = r->ReadU16();
-        if (soundLoader != nullptr && sound.Length() > 0)
-            soundHandles[i] = soundLoader(sound.Text(), kSoundFormat, false, false, kSoundGroup);
+        if (g_soundManager != nullptr && sound.Length() > 0)
+            soundHandles[i] = g_soundManager->LoadSound(sound.Text(), kSoundFormat, false, false, kSoundGroup);
     }
 }
 
@@ -280,15 +280,21 @@ void AvatarDatabase::GetSounds(int kind, int32* handles, int32* frames) const {
 }
 
 const AvatarParams* AvatarDatabase::GetParams(int record) const {
-    if (record < 0 || record >= paramCount) ThrowInvalid("e-data/avatar_params");
-    return &params[record];
+    return record >= 0 && record < paramCount ? &params[record] : nullptr;
 }
 
-void AvatarDatabase::GetProfile(int record, AvatarProfile* out) const { *out = GetParams(record)->profile; }
+// The record, or the table's error for one it does not have.
+const AvatarParams& AvatarDatabase::Record(int record) const {
+    const AvatarParams* p = GetParams(record);
+    if (p == nullptr) ThrowInvalid("e-data/avatar_params");
+    return *p;
+}
+
+void AvatarDatabase::GetProfile(int record, AvatarProfile* out) const { *out = Record(record).profile; }
 
 void AvatarDatabase::GetEquipment(int record, int32* out) const {
-    const AvatarParams* p = GetParams(record);
-    for (int i = 0; i < CombatantSetup::kEquipment; ++i) out[i] = p->equipment[i];
+    const AvatarParams& p = Record(record);
+    for (int i = 0; i < CombatantSetup::kEquipment; ++i) out[i] = p.equipment[i];
 }
 
 void AvatarDatabase::Release() {

@@ -33,10 +33,6 @@ struct AvatarAnimation {
     int32* times = nullptr;  // display times, milliseconds
 };
 
-// Loads a named sound (no extension) and gives its handle, 0 when missing:
-// the game's sound front end. With none set the avatar sounds stay 0.
-using AvatarSoundLoader = int (*)(const chr* name, int soundFormat, bool stream, bool is3D, int group);
-
 class AvatarDatabase {
 public:
     static constexpr int kWeaponCategories = 6;  // launch parameters of categories 0..5
@@ -57,7 +53,8 @@ public:
     // Reads "0-avatar/element", "0-avatar/action_set", "0-avatar/animation",
     // the palettes "0-avatar/hair_palette", "0-avatar/eye_palette" and
     // "0-avatar/skin_palette", then "0-avatar/launch_params",
-    // "e-data/avatar_sound" and "e-data/avatar_params". A missing table
+    // "e-data/avatar_sound" and "e-data/avatar_params". The sounds are loaded
+    // through g_soundManager (none loaded without one). A missing table
     // throws the archive's "File not found (...)"; a count, size or frame
     // name that the table cannot hold throws "Invalid data (<table>)".
     void LoadAll();
@@ -80,9 +77,11 @@ public:
 
     int32 GetParamCount() const { return paramCount; }
     // Copy record `record`'s profile (34 values) or its 11 equipment ids.
-    // A record outside the table throws "Invalid data (e-data/avatar_params)".
+    // A record outside the table throws "Invalid data (e-data/avatar_params)"
+    // and copies nothing.
     void GetProfile(int record, AvatarProfile* out) const;
     void GetEquipment(int record, int32* out) const;
+    // The record, or null outside the table.
     const AvatarParams* GetParams(int record) const;
 
     // Composes the sprite set of an avatar from its equipment (11 ids), its
@@ -96,8 +95,6 @@ public:
     // Releases the records' tiled images, the records, the palettes' tables,
     // the animations and action sets and the element set (image group 0).
     void Release();
-
-    void SetSoundLoader(AvatarSoundLoader loader) { soundLoader = loader; }
 
     ElementSet* elements;
     ActionSet* actionSets;
@@ -119,11 +116,10 @@ private:
     void FreeActionSets();
     void FreeAnimations();
     void FreeParams();
+    const AvatarParams& Record(int record) const;
     // The item a layer of `slotKind` draws in animation slot `slot`.
     static int ItemFor(int slotKind, int slot, int appearanceKind, const int32* equipment);
     void ComposeFrame(Image* image, int poseId, int slot, int appearanceKind, const int32* equipment);
-
-    AvatarSoundLoader soundLoader;
 };
 
 // The process-wide database, made at start-up by the application.

@@ -213,7 +213,7 @@ AvatarSpriteSet::AvatarSpriteSet()
 AvatarSpriteSet::~AvatarSpriteSet() { Release(); }
 
 void AvatarSpriteSet::Init() {
-    Release();
+    FreeLists();
     pairs = new AvatarFramePair*[static_cast<size_t>(pairCapacity)];
     pairCount = 0;
     for (AvatarAnimationSlot*& s : slots) s = new AvatarAnimationSlot();
@@ -235,7 +235,7 @@ void AvatarSpriteSet::AddPair(int poseId, Image* image) {
     pairs[pairCount++] = new AvatarFramePair{poseId, image};
 }
 
-void AvatarSpriteSet::Release() {
+bool AvatarSpriteSet::FreeLists() {
     bool built = pairs != nullptr;
     for (int32 i = 0; i < pairCount; ++i) delete pairs[i];
     delete[] pairs;
@@ -249,7 +249,11 @@ void AvatarSpriteSet::Release() {
         delete s;
         s = nullptr;
     }
-    if (built && g_imageManager != nullptr) g_imageManager->ClearGroup(2);
+    return built;
+}
+
+void AvatarSpriteSet::Release() {
+    if (FreeLists() && g_imageManager != nullptr) g_imageManager->ClearGroup(2);
 }
 
 const AvatarAnimationSlot* AvatarSpriteSet::Slot(int slot) const {

@@ -140,8 +140,9 @@ public:
     AvatarSpriteSet& operator=(const AvatarSpriteSet&) = delete;
     ~AvatarSpriteSet();
 
-    // Allocates the pair list with the current capacity and 40 empty slots;
-    // a set already built is released first.
+    // Allocates the pair list with the current capacity and 40 empty slots.
+    // A set already built drops its lists; its frames stay in image group 2
+    // (other avatars' frames live there too) until the group is cleared.
     void Init();
     // Appends a pair, growing the list by 64 entries when full.
     void AddPair(int poseId, Image* image);
@@ -169,6 +170,10 @@ public:
     int32 hold;  // updates the frame stays beyond the first
     int32 tick;
     int32 frameTimeOverride;  // stays 0
+
+private:
+    // Frees pairs, list and slots; true when there was something to free.
+    bool FreeLists();
 };
 
 #endif

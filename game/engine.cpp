@@ -22,9 +22,6 @@ static const chr kErrorFile[] = "engine";
 
 Engine* g_engine = nullptr;
 
-static EngineMembers s_noMembers;
-EngineMembers* g_engineMembers = &s_noMembers;
-
 namespace {
 
 // Closes a stage battle file however its reading ends.
@@ -44,16 +41,55 @@ struct DataFileCloser {
 }  // namespace
 
 Engine::Engine()
-    : worldWidth(0), worldHeight(0), viewX(0), viewY(0), cameraX(0), cameraY(0), viewWidth(0),
-      viewHeight(0), effects(nullptr), cameraTargetX(-1), cameraTargetY(-1), scrollDirection(0),
-      scrollSpeed(0), currentIndex(0), readyCountdown(0), power(0), gaugeStep(kGaugeStep),
-      moveBudget(0), turnClock(-1), pendingManaCost(0), bullets(nullptr), turnState(WaitReadyGo),
-      skillPhase(0), chosenAbilityId(-1), skillMode(0), nextShotBulletId(-1), volleySize(0),
-      volleyShotsLeft(0), spread(0), storedPower(0), storedAngle(0), skillExtraDelay(0),
-      accumulatedDelay(0), endOfTurnDelay(0), attacksThisTurn(0), running(0), ownList(0),
-      objectiveCount(0), skillUsed(0), controllerList(nullptr), avatars(nullptr), weather(nullptr),
-      stageScript(nullptr), battleRandom(nullptr), obstacles(nullptr), pillars(nullptr),
-      terrain(nullptr), turnQueue(nullptr), wind(0) {
+    : worldWidth(0),
+      worldHeight(0),
+      viewX(0),
+      viewY(0),
+      cameraX(0),
+      cameraY(0),
+      viewWidth(0),
+      viewHeight(0),
+      effects(nullptr),
+      cameraTargetX(-1),
+      cameraTargetY(-1),
+      scrollDirection(0),
+      scrollSpeed(0),
+      currentIndex(0),
+      readyCountdown(0),
+      power(0),
+      gaugeStep(kGaugeStep),
+      moveBudget(0),
+      turnClock(-1),
+      pendingManaCost(0),
+      bullets(nullptr),
+      turnState(WaitReadyGo),
+      skillPhase(0),
+      chosenAbilityId(-1),
+      skillMode(0),
+      nextShotBulletId(-1),
+      volleySize(0),
+      volleyShotsLeft(0),
+      spread(0),
+      storedPower(0),
+      storedAngle(0),
+      skillExtraDelay(0),
+      accumulatedDelay(0),
+      endOfTurnDelay(0),
+      attacksThisTurn(0),
+      running(0),
+      ownList(0),
+      objectiveCount(0),
+      skillUsed(0),
+      controllerList(nullptr),
+      avatars(nullptr),
+      weather(nullptr),
+      stageScript(nullptr),
+      battleRandom(nullptr),
+      obstacles(nullptr),
+      pillars(nullptr),
+      terrain(nullptr),
+      turnQueue(nullptr),
+      wind(0) {
     for (int i = 0; i < kMaxCombatants; i++) {
         selectedSkillSlot[i] = 0;
         aimOffset[i] = 0;
@@ -87,8 +123,7 @@ static AiController* AttachController(AiList* list, AvatarList* avatars, int kin
 
 // The stage battle file: positions of the two hand-played entries, the
 // opponents, the victory fields and the objectives.
-static void ReadStageBattleFile(Engine* engine, BattleSetup* setup, CombatantList* list, int32* kinds,
-                                int* opponents) {
+static void ReadStageBattleFile(Engine* engine, BattleSetup* setup, CombatantList* list, int32* kinds, int* opponents) {
     EngineMembers* m = g_engineMembers;
     const chr* name = g_gameData ? g_gameData->GetStageBattleName(setup->stageIndex) : "";
     DataFileCloser file{OpenDataFile(name)};
@@ -144,9 +179,12 @@ static void ReadStageBattleFile(Engine* engine, BattleSetup* setup, CombatantLis
         for (int p = 0; p < parts; p++) {
             int type = r->ReadU16();
             int v = r->ReadU16();
-            if (type == 0) objective.turnLimit = v;
-            else if (type == 1) objective.hpPercent = v;
-            else if (type == 2) objective.noSkill = v;
+            if (type == 0)
+                objective.turnLimit = v;
+            else if (type == 1)
+                objective.hpPercent = v;
+            else if (type == 2)
+                objective.noSkill = v;
         }
         setup->objectives[k] = objective;
         engine->objectives[k] = objective;
@@ -491,9 +529,7 @@ bool Engine::IsHumanTurn() {
     return state == 0 || state == 1;
 }
 
-bool Engine::IsComputerControlled(int i) {
-    return i >= 0 && i < kMaxCombatants && controllers[i] != nullptr;
-}
+bool Engine::IsComputerControlled(int i) { return i >= 0 && i < kMaxCombatants && controllers[i] != nullptr; }
 
 void Engine::GetTurnEntry(int i, int* combatant, int* delay) {
     if (!turnQueue || i < 0 || i >= turnQueue->liveCount) {

@@ -49,7 +49,8 @@ enum TurnState : int32 {
     ComputerControl = 11,       // a computer controller plays the turn
     ShotInProgress = 12,        // shots are flying
     CastInProgress = 13,        // the avatar casts a skill or item
-    EndTurnState = 14,          // the turn's delay is charged (one frame)
+    EndTurnState = 14,          // EndTurn: the turn's delay is charged (one frame);
+                                // named apart from the operation Engine::EndTurn
     BattleOver = 15,            // the battle has ended
     WaitReadyGo = 16,           // initial state: the console's READY / GO runs
 };
@@ -59,11 +60,11 @@ public:
     static constexpr int kMaxCombatants = 8;
     static constexpr int kMaxObjectives = 4;
 
-    static constexpr int kReadyFrames = 200;  // a hand-played turn starts unasked
-    static constexpr int kTurnFrames = 300;   // longest turn
-    static constexpr int kPowerCap = 224;     // power gauge top
-    static constexpr int kGaugeStep = 4;      // power per frame while Space is held
-    static constexpr int kTimeOutDelay = 150; // end-of-turn delay when the clock runs out
+    static constexpr int kReadyFrames = 200;    // a hand-played turn starts unasked
+    static constexpr int kTurnFrames = 300;     // longest turn
+    static constexpr int kPowerCap = 224;       // power gauge top
+    static constexpr int kGaugeStep = 4;        // power per frame while Space is held
+    static constexpr int kTimeOutDelay = 150;   // end-of-turn delay when the clock runs out
     static constexpr int kMaxScrollSpeed = 32;  // edge scrolling, pixels per frame
     static constexpr int kMaxWind = 128;
 
@@ -76,7 +77,11 @@ public:
 
     // Builds and loads a battle. The setup is read, not kept; on the stage
     // battle-file path its ai ids, victory fields and objectives are written.
-    // Missing stage files throw the data reader's "File not found (...)".
+    // A battle still held is released first. Missing stage files throw the
+    // data reader's "File not found (...)"; a setup count outside 0..8 throws
+    // "Engine::StartBattle() invalid setup"; a stage battle file with more
+    // than 6 opponents or 4 objectives, or an unknown avatar record, throws
+    // "Invalid data (<file>)".
     void StartBattle(BattleSetup* setup);
     // One frame. h: 0 none, 1 left, 2 right; v: 0 none, 1 up, 2 down;
     // fire: 1 while Space is held.
@@ -159,40 +164,40 @@ public:
     int32 cameraX, cameraY;         // world position of the view's top-left
     int32 viewWidth, viewHeight;    // size of the battle view
     EffectManager* effects;
-    int32 cameraTargetX, cameraTargetY;  // glide target; -1, -1 = none
-    int32 scrollDirection;               // 0..8, last edge-scroll direction
-    int32 scrollSpeed;                   // edge scrolling, pixels per frame, 0..32
-    int32 currentIndex;                  // combatant whose turn it is
-    int32 readyCountdown;                // frames left in HumanReady
-    int32 power;                         // power gauge, 0..224
-    int32 gaugeStep;                     // power per frame while Space is held
-    int32 moveBudget;                    // walking points left this turn
-    int32 turnClock;                     // frames left in the turn; -1 between turns
-    int32 pendingManaCost;               // mana of a skill applied at once (HUD)
+    int32 cameraTargetX, cameraTargetY;       // glide target; -1, -1 = none
+    int32 scrollDirection;                    // 0..8, last edge-scroll direction
+    int32 scrollSpeed;                        // edge scrolling, pixels per frame, 0..32
+    int32 currentIndex;                       // combatant whose turn it is
+    int32 readyCountdown;                     // frames left in HumanReady
+    int32 power;                              // power gauge, 0..224
+    int32 gaugeStep;                          // power per frame while Space is held
+    int32 moveBudget;                         // walking points left this turn
+    int32 turnClock;                          // frames left in the turn; -1 between turns
+    int32 pendingManaCost;                    // mana of a skill applied at once (HUD)
     int32 selectedSkillSlot[kMaxCombatants];  // skill slot 0..2 in use (HUD)
     int32 aimOffset[kMaxCombatants];          // aim offset from the facing, degrees
     int32 lastPower[kMaxCombatants];          // power of the last human shot
     int32 powerMark[kMaxCombatants];          // power mark set by the HUD
     BulletManager* bullets;
-    int32 turnState;          // TurnState
-    int32 skillPhase;         // 0..3, what the HUD still offers this turn
-    int32 chosenAbilityId;    // ability in use, -1 = none
-    int32 skillMode;          // 0 turn goes on, 1 turn ends, 2 volley / spread
-    int32 nextShotBulletId;   // bullet definition of the next shot, -1 = own
-    int32 volleySize;         // shots per volley of the next shot
-    int32 volleyShotsLeft;    // shots still to fire in the current volley
-    int32 spread;             // random spread of a volley, degrees
+    int32 turnState;                 // TurnState
+    int32 skillPhase;                // 0..3, what the HUD still offers this turn
+    int32 chosenAbilityId;           // ability in use, -1 = none
+    int32 skillMode;                 // 0 turn goes on, 1 turn ends, 2 volley / spread
+    int32 nextShotBulletId;          // bullet definition of the next shot, -1 = own
+    int32 volleySize;                // shots per volley of the next shot
+    int32 volleyShotsLeft;           // shots still to fire in the current volley
+    int32 spread;                    // random spread of a volley, degrees
     int32 storedPower, storedAngle;  // last shot, reused by repeated attacks
-    int32 skillExtraDelay;    // delay added by the skill in use
-    int32 accumulatedDelay;   // delay gathered this turn
-    int32 endOfTurnDelay;     // delay of the action that ended the turn
-    int32 attacksThisTurn;    // attacks left in this turn
-    int32 running;            // 1 while the battle runs (cleared while paused)
-    int32 ownList;            // copy of the setup's own-list flag
-    int32 objectiveCount;     // 0..4
+    int32 skillExtraDelay;           // delay added by the skill in use
+    int32 accumulatedDelay;          // delay gathered this turn
+    int32 endOfTurnDelay;            // delay of the action that ended the turn
+    int32 attacksThisTurn;           // attacks left in this turn
+    int32 running;                   // 1 while the battle runs (cleared while paused)
+    int32 ownList;                   // copy of the setup's own-list flag
+    int32 objectiveCount;            // 0..4
     BattleObjective objectives[kMaxObjectives];
     int32 objectiveMet[kMaxObjectives];  // 1 once found met
-    int32 skillUsed;          // 1 once a skill was used through the HUD
+    int32 skillUsed;                     // 1 once a skill was used through the HUD
     AiList* controllerList;
     AiController* controllers[kMaxCombatants];  // null = played by hand; owned
     AvatarList* avatars;

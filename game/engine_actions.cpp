@@ -46,6 +46,4 @@ void Engine::Fire(int shotPower, Angle angle, int delay) { g_engineMembers->Fire
 
 void Engine::FireSpread(Avatar* shooter, int x, int y) { g_engineMembers->FireSpread(this, shooter, x, y); }
 
-void Engine::ApplyCurrentSkill(Avatar* target, int x, int y) {
-    g_engineMembers->ApplyCurrentSkill(this, target, x, y);
-}
+void Engine::ApplyCurrentSkill(Avatar* target, int x, int y) { g_engineMembers->ApplyCurrentSkill(this, target, x, y); }

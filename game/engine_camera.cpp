@@ -100,15 +100,36 @@ void Engine::UpdateCamera(int direction) {
     int s = scrollSpeed;
     int dx = 0, dy = 0;
     switch (scrollDirection) {
-        case 1: dx = -s; dy = -s; break;
-        case 2: dy = -s; break;
-        case 3: dx = s; dy = -s; break;
-        case 4: dx = -s; break;
-        case 5: dx = s; break;
-        case 6: dx = -s; dy = s; break;
-        case 7: dy = s; break;
-        case 8: dx = s; dy = s; break;
-        default: break;
+        case 1:
+            dx = -s;
+            dy = -s;
+            break;
+        case 2:
+            dy = -s;
+            break;
+        case 3:
+            dx = s;
+            dy = -s;
+            break;
+        case 4:
+            dx = -s;
+            break;
+        case 5:
+            dx = s;
+            break;
+        case 6:
+            dx = -s;
+            dy = s;
+            break;
+        case 7:
+            dy = s;
+            break;
+        case 8:
+            dx = s;
+            dy = s;
+            break;
+        default:
+            break;
     }
     if (dx != 0) SetCamera(cameraX + dx, cameraY);
     if (dy != 0) SetCamera(cameraX, cameraY + dy);

@@ -193,7 +193,8 @@ public:
     virtual void ApplyCurrentSkill(Engine*, Avatar*, int, int) {}
 };
 
-// The bindings in use; never null (a do-nothing EngineMembers by default).
+// The bindings in use; never null. By default the game's own bindings:
+// the terrain and the avatar database; every other member is still none.
 extern EngineMembers* g_engineMembers;
 
 #endif

@@ -9,6 +9,7 @@
 #include "game/game_data.h"
 #include "game/globals.h"
 #include "game/image_manager.h"
+#include "game/terrain_battle.h"
 #include "game/terrain_pixels.h"
 #include "library/error.h"
 #include "library/geometry.h"
@@ -456,20 +457,21 @@ void Terrain::UpdateMinimap() {
 void Terrain::DrawMinimap(Graphics2D* g, int x, int y, int currentIndex, int mode) {
     g->SetColorAlpha(static_cast<uint32>(kMinimapDotAlpha) << 24 | 0xFFFFFFu);
     if (minimap != nullptr) g->DrawImage(minimap, Point(x, y), 0);
-    if (avatars == nullptr || worldWidth <= 0) return;
+    if (worldWidth <= 0) return;
 
-    int count = avatars->GetAvatarCount();
+    TerrainAvatarView* view = avatars ? avatars : BattleAvatarView();
+    int count = view->GetAvatarCount();
     bool haveCurrent = currentIndex >= 0 && currentIndex < count;
-    int ownTeam = haveCurrent ? avatars->GetAvatarTeam(currentIndex) : 0;
+    int ownTeam = haveCurrent ? view->GetAvatarTeam(currentIndex) : 0;
     int64 scaledHeight = static_cast<int64>(terrainHeight) * kMinimapWidth / worldWidth;
     int64 baseY = ((kMinimapHeight - scaledHeight) * 3) / 4 - static_cast<int64>(originY) * kMinimapWidth / worldWidth;
     for (int i = 0; i < count; ++i) {
-        if (avatars->GetAvatarState(i) == 8) continue;  // dead
-        bool own = haveCurrent && avatars->GetAvatarTeam(i) == ownTeam;
+        if (view->GetAvatarState(i) == 8) continue;  // dead
+        bool own = haveCurrent && view->GetAvatarTeam(i) == ownTeam;
         if (mode == 1 && !own) continue;
         if (mode == 2 && i != currentIndex) continue;
-        int64 dx = static_cast<int64>(avatars->GetAvatarX(i)) * kMinimapWidth / worldWidth;
-        int64 dy = static_cast<int64>(avatars->GetAvatarY(i)) * kMinimapWidth / worldWidth + baseY;
+        int64 dx = static_cast<int64>(view->GetAvatarX(i)) * kMinimapWidth / worldWidth;
+        int64 dy = static_cast<int64>(view->GetAvatarY(i)) * kMinimapWidth / worldWidth + baseY;
         if (dx - 2 < 0 || dx + 2 >= kMinimapWidth || dy - 2 < 0 || dy + 2 >= kMinimapHeight) continue;
         uint32 colour = own ? 0x0000FF00u : 0x00FF0000u;
         g->SetColorAlpha(static_cast<uint32>(kMinimapDotAlpha) << 24 | colour);

@@ -3,7 +3,9 @@
 // terrain rectangle read as empty. Divisions truncate towards zero.
 #include <cstring>
 
+#include "game/effect_manager.h"
 #include "game/terrain.h"
+#include "game/terrain_battle.h"
 #include "game/terrain_pixels.h"
 #include "library/graphics.h"
 
@@ -240,11 +242,11 @@ int Terrain::CarveCrater(int x, int y, int rx, int ry) {
 
 void Terrain::Explode(int x, int y, int rx, int ry, int vx, int vy) {
     int removed = CarveCrater(x, y, rx, ry);
-    TerrainDebris params = {};
+    EffectParams params = {};
     params.x = x;
     params.y = y;
     params.vx = vx;
     params.vy = vy;
     params.count = removed / kDebrisCellsPerPiece < kMaxDebris ? removed / kDebrisCellsPerPiece : kMaxDebris;
-    if (effects != nullptr) effects->SpawnEffect(debrisEffect, &params);
+    (effects ? effects : BattleEffectSink())->Spawn(debrisEffect, &params);
 }

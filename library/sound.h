@@ -63,8 +63,8 @@ private:
     IDirectSound3DBuffer* buffer;
     DS3DLISTENER listenerParameters;
     DS3DBUFFER bufferParameters;
-    int32 reserved0;
-    int32 reserved1;
+    [[maybe_unused]] int32 reserved0;  // kept 0
+    [[maybe_unused]] int32 reserved1;
 };
 
 // One playing instance. State: 0 stopped, 1 playing, 2 paused.

@@ -41,7 +41,6 @@ SoundBuffer* StreamSoundSource::CreateInstance() {
     desc.dwFlags = caps.dwFlags;
     desc.dwBufferBytes = size;
     desc.lpwfxFormat = &wfx;
-    if (caps.dwFlags & DSBCAPS_CTRL3D) desc.guid3DAlgorithm = DS3DALG_NO_VIRTUALIZATION;
 
     IDirectSoundBuffer* buffer = nullptr;
     if (FAILED(device->CreateSoundBuffer(&desc, &buffer, nullptr)) || !buffer) return nullptr;

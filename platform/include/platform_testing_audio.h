@@ -10,9 +10,10 @@
 
 #include "windef.h"
 
-// Capture on: the mix goes into a capture buffer (and to no audio device) for
-// devices created from now on; clears what was captured. Off: captured PCM is
-// dropped and later devices play on the audio device when there is one.
+// Capture on: from now on the mix goes into a capture buffer (up to five
+// minutes at 48 kHz; later frames are dropped) instead of the audio device;
+// clears what was captured. Off: captured PCM is dropped; devices made once no
+// DirectSound object is left play on the audio device when there is one.
 void PlatformTestingSetAudioCapture(BOOL enabled);
 // Mixes up to the clock's present time, then copies up to `maxFrames` frames
 // of captured interleaved stereo 16-bit PCM from frame `firstFrame` on into

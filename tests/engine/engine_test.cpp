@@ -48,12 +48,25 @@ TEST_F(EngineBattle, ConstructorLeavesEveryMemberNull) {
 TEST_F(EngineBattle, StartCreatesAndLoadsTheMembersInOrder) {
     setup.firstCombatant = 1;
     Start();
-    std::vector<std::string> expected = {
-        "New AvatarList", "New BulletManager", "New WeatherController", "New StageScript",
-        "New ObstacleManager", "New EffectManager", "New PillarManager", "New Terrain",
-        "New AiList", "AiListReset", "TerrainLoad 3", "WeatherBuild 3", "StageScriptLoad 3",
-        "AvatarListCreate 3", "BulletsLoad", "ObstaclesLoad", "EffectsLoad", "PillarsLoad",
-        "AvatarListSetWorldSize 3000 1200"};
+    std::vector<std::string> expected = {"New AvatarList",
+                                         "New BulletManager",
+                                         "New WeatherController",
+                                         "New StageScript",
+                                         "New ObstacleManager",
+                                         "New EffectManager",
+                                         "New PillarManager",
+                                         "New Terrain",
+                                         "New AiList",
+                                         "AiListReset",
+                                         "TerrainLoad 3",
+                                         "WeatherBuild 3",
+                                         "StageScriptLoad 3",
+                                         "AvatarListCreate 3",
+                                         "BulletsLoad",
+                                         "ObstaclesLoad",
+                                         "EffectsLoad",
+                                         "PillarsLoad",
+                                         "AvatarListSetWorldSize 3000 1200"};
     EXPECT_EQ(members.log, expected);
 
     EXPECT_EQ(engine.worldWidth, 3000);
@@ -183,12 +196,13 @@ TEST_F(EngineBattle, ReleaseShutsDownControllersThenClearsThenDeletesInOrder) {
     Start();
     members.log.clear();
     engine.Release();
-    std::vector<std::string> expected = {
-        "AiShutdown 1", "Delete AiController 1", "AiListClear", "TerrainRelease", "PillarsClear",
-        "EffectsClear", "ObstaclesClear", "StageScriptReset", "WeatherClear", "BulletsClear",
-        "AvatarListClear", "Delete AiList", "Delete Terrain", "Delete PillarManager",
-        "Delete EffectManager", "Delete ObstacleManager", "Delete StageScript",
-        "Delete WeatherController", "Delete BulletManager", "Delete AvatarList"};
+    std::vector<std::string> expected = {"AiShutdown 1",           "Delete AiController 1", "AiListClear",
+                                         "TerrainRelease",         "PillarsClear",          "EffectsClear",
+                                         "ObstaclesClear",         "StageScriptReset",      "WeatherClear",
+                                         "BulletsClear",           "AvatarListClear",       "Delete AiList",
+                                         "Delete Terrain",         "Delete PillarManager",  "Delete EffectManager",
+                                         "Delete ObstacleManager", "Delete StageScript",    "Delete WeatherController",
+                                         "Delete BulletManager",   "Delete AvatarList"};
     EXPECT_EQ(members.log, expected);
     EXPECT_EQ(engine.turnQueue, nullptr);
     EXPECT_EQ(engine.battleRandom, nullptr);
@@ -222,8 +236,8 @@ TEST_F(EngineBattle, UpdateStepsTheMembersInOrder) {
     Start();
     members.log.clear();
     engine.Update(0, 0, 0);
-    std::vector<std::string> members_order = {"PillarsUpdate", "TerrainAdvanceBackground", "WeatherUpdate",
-                                              "EffectsUpdate", "ObstaclesUpdate", "BulletsUpdateAll",
+    std::vector<std::string> members_order = {"PillarsUpdate",      "TerrainAdvanceBackground", "WeatherUpdate",
+                                              "EffectsUpdate",      "ObstaclesUpdate",          "BulletsUpdateAll",
                                               "AvatarListUpdateAll"};
     EXPECT_EQ(members.log, members_order);
     EXPECT_EQ(engine.turnState, CheckStageEvent);  // the turn machine ran first
@@ -248,10 +262,10 @@ TEST_F(EngineBattle, DrawClipsToTheViewThenDrawsTheLayersBackToFront) {
     members.log.clear();
     RecordingGraphics g(&members.log);
     engine.Draw(&g);
-    std::vector<std::string> expected = {
-        "SetClip 10 20 640 480", "TerrainDrawBackground", "WeatherDraw 0", "PillarsDraw",
-        "TerrainDrawTerrain", "EffectsDraw 0", "AvatarListDrawAll -1", "ObstaclesDraw",
-        "BulletsDrawAll", "EffectsDraw 1", "WeatherDraw 1", "ClearClip"};
+    std::vector<std::string> expected = {"SetClip 10 20 640 480", "TerrainDrawBackground", "WeatherDraw 0",
+                                         "PillarsDraw",           "TerrainDrawTerrain",    "EffectsDraw 0",
+                                         "AvatarListDrawAll -1",  "ObstaclesDraw",         "BulletsDrawAll",
+                                         "EffectsDraw 1",         "WeatherDraw 1",         "ClearClip"};
     EXPECT_EQ(members.log, expected);
     EXPECT_FALSE(g.acquired);  // every context given back
 }
@@ -273,7 +287,6 @@ struct ObjectiveCase {
 };
 
 void PrintTo(const ObjectiveCase& c, std::ostream* os) { *os << c.name; }
-
 
 const ObjectiveCase kObjectiveCases[] = {
     {"no conditions", {0, 0, 0, 9}, 50, 1, 1, 1, 1},
@@ -394,10 +407,9 @@ struct TurnStateCase {
 
 void PrintTo(const TurnStateCase& c, std::ostream* os) { *os << "state " << c.state << " avatar " << c.avatarState; }
 
-
 const TurnStateCase kTurnStateCases[] = {
-    {8, 0, true, false, false},  {9, 0, true, true, true},    {10, 1, true, true, true},
-    {10, 3, true, true, false},  {11, 0, true, true, false},  {14, 0, true, true, false},
+    {8, 0, true, false, false},  {9, 0, true, true, true},     {10, 1, true, true, true},
+    {10, 3, true, true, false},  {11, 0, true, true, false},   {14, 0, true, true, false},
     {15, 0, true, false, false}, {10, 0, false, false, false}, {12, 0, false, false, false},
 };
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 namespace {
-std::string Pair(const char* name, int a, int b) { return std::string(name) + " " + std::to_string(a) + " " + std::to_string(b); }
+std::string Pair(const char* name, int a, int b) {
+    return std::string(name) + " " + std::to_string(a) + " " + std::to_string(b);
+}
 }  // namespace
 
 FakeMembers::FakeMembers() : previous(g_engineMembers) {
@@ -31,9 +33,9 @@ int FakeMembers::IndexOf(const std::string& line) const {
     return it == log.end() ? -1 : static_cast<int>(it - log.begin());
 }
 
-#define NEW_MEMBER(Type, n)                                   \
-    Type* FakeMembers::New##Type() {                          \
-        log.push_back("New " #Type);                          \
+#define NEW_MEMBER(Type, n)                                                 \
+    Type* FakeMembers::New##Type() {                                        \
+        log.push_back("New " #Type);                                        \
         return makeMembers ? reinterpret_cast<Type*>(&tokens[n]) : nullptr; \
     }
 NEW_MEMBER(AvatarList, 0)
@@ -47,7 +49,9 @@ NEW_MEMBER(Terrain, 7)
 NEW_MEMBER(AiList, 8)
 #undef NEW_MEMBER
 
-void FakeMembers::Delete(AiController* c) { log.push_back("Delete AiController " + std::to_string(ControllerIndex(c))); }
+void FakeMembers::Delete(AiController* c) {
+    log.push_back("Delete AiController " + std::to_string(ControllerIndex(c)));
+}
 
 void FakeMembers::AvatarListCreate(AvatarList*, const CombatantList* list) {
     log.push_back("AvatarListCreate " + std::to_string(list->count));
@@ -65,11 +69,19 @@ Avatar* FakeMembers::AvatarListGet(AvatarList*, int i) {
     return reinterpret_cast<Avatar*>(&avatars[i]);
 }
 
-void FakeMembers::AvatarListSetWorldSize(AvatarList*, int w, int h) { log.push_back(Pair("AvatarListSetWorldSize", w, h)); }
-void FakeMembers::AvatarListSetViewportPosition(AvatarList*, int x, int y) { log.push_back(Pair("AvatarListSetViewportPosition", x, y)); }
-void FakeMembers::AvatarListSetViewportSize(AvatarList*, int w, int h) { log.push_back(Pair("AvatarListSetViewportSize", w, h)); }
+void FakeMembers::AvatarListSetWorldSize(AvatarList*, int w, int h) {
+    log.push_back(Pair("AvatarListSetWorldSize", w, h));
+}
+void FakeMembers::AvatarListSetViewportPosition(AvatarList*, int x, int y) {
+    log.push_back(Pair("AvatarListSetViewportPosition", x, y));
+}
+void FakeMembers::AvatarListSetViewportSize(AvatarList*, int w, int h) {
+    log.push_back(Pair("AvatarListSetViewportSize", w, h));
+}
 void FakeMembers::AvatarListSetScroll(AvatarList*, int x, int y) { log.push_back(Pair("AvatarListSetScroll", x, y)); }
-void FakeMembers::AvatarListDrawAll(AvatarList*, Graphics*, int team) { log.push_back("AvatarListDrawAll " + std::to_string(team)); }
+void FakeMembers::AvatarListDrawAll(AvatarList*, Graphics*, int team) {
+    log.push_back("AvatarListDrawAll " + std::to_string(team));
+}
 
 bool FakeMembers::AvatarWalkStep(Avatar* a, bool left) {
     log.push_back(std::string("AvatarWalkStep ") + (left ? "left" : "right"));
@@ -102,9 +114,15 @@ void FakeMembers::TerrainSetCamera(Terrain*, int x, int y) { log.push_back(Pair(
 void FakeMembers::TerrainDrawMinimap(Terrain*, Graphics2D*, int x, int y, int current, int flag) {
     log.push_back(Pair("TerrainDrawMinimap", x, y) + " " + std::to_string(current) + " " + std::to_string(flag));
 }
-void FakeMembers::WeatherDraw(WeatherController*, Graphics*, int layer) { log.push_back("WeatherDraw " + std::to_string(layer)); }
-void FakeMembers::StageScriptLoad(StageScript*, int stage) { log.push_back("StageScriptLoad " + std::to_string(stage)); }
-void FakeMembers::EffectsDraw(EffectManager*, Graphics*, int layer) { log.push_back("EffectsDraw " + std::to_string(layer)); }
+void FakeMembers::WeatherDraw(WeatherController*, Graphics*, int layer) {
+    log.push_back("WeatherDraw " + std::to_string(layer));
+}
+void FakeMembers::StageScriptLoad(StageScript*, int stage) {
+    log.push_back("StageScriptLoad " + std::to_string(stage));
+}
+void FakeMembers::EffectsDraw(EffectManager*, Graphics*, int layer) {
+    log.push_back("EffectsDraw " + std::to_string(layer));
+}
 
 AiController* FakeMembers::CreateAi(int kind, int combatant) {
     log.push_back(Pair("CreateAi", kind, combatant));
@@ -112,9 +130,13 @@ AiController* FakeMembers::CreateAi(int kind, int combatant) {
     return reinterpret_cast<AiController*>(&controllerTokens[combatant]);
 }
 
-void FakeMembers::AiAttach(AiController* c, Avatar* a) { log.push_back(Pair("AiAttach", ControllerIndex(c), CombatantOf(a))); }
+void FakeMembers::AiAttach(AiController* c, Avatar* a) {
+    log.push_back(Pair("AiAttach", ControllerIndex(c), CombatantOf(a)));
+}
 void FakeMembers::AiShutdown(AiController* c) { log.push_back("AiShutdown " + std::to_string(ControllerIndex(c))); }
-void FakeMembers::AiListAdd(AiList*, AiController* c) { log.push_back("AiListAdd " + std::to_string(ControllerIndex(c))); }
+void FakeMembers::AiListAdd(AiList*, AiController* c) {
+    log.push_back("AiListAdd " + std::to_string(ControllerIndex(c)));
+}
 
 bool FakeMembers::GetProfile(int record, AvatarProfile* out) {
     if (record >= 50) return false;
@@ -134,7 +156,6 @@ void FakeMembers::UseSkill(Engine*, int slot, int delay) { log.push_back(Pair("U
 
 void FakeMembers::Fire(Engine* e, int power, Angle angle, int delay) {
     fires.push_back({power, angle.value, delay});
-    e->power = 0;
     e->turnState = ShotInProgress;
 }
 

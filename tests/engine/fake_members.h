@@ -118,7 +118,9 @@ public:
     void TerrainUpdateMinimap(Terrain*) override { log.push_back("TerrainUpdateMinimap"); }
     void TerrainDrawMinimap(Terrain*, Graphics2D*, int x, int y, int current, int flag) override;
 
-    void WeatherBuild(WeatherController*, int stage) override { log.push_back("WeatherBuild " + std::to_string(stage)); }
+    void WeatherBuild(WeatherController*, int stage) override {
+        log.push_back("WeatherBuild " + std::to_string(stage));
+    }
     void WeatherUpdate(WeatherController*) override { log.push_back("WeatherUpdate"); }
     void WeatherDraw(WeatherController*, Graphics*, int layer) override;
     void WeatherClear(WeatherController*) override { log.push_back("WeatherClear"); }
@@ -178,7 +180,7 @@ public:
     int CombatantOf(Avatar* a) const;
 
 private:
-    char tokens[9];      // one byte per member kind
+    char tokens[9];  // one byte per member kind
     char controllerTokens[8];
     EngineMembers* previous;
 };

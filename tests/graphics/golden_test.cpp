@@ -215,3 +215,53 @@ TEST(GoldenScreen, ScreenPixelsAre565) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sprite composition: an image cleared transparent, two images drawn into
+// it, then the result drawn on the screen; POINT sampling throughout.
+TEST_F(GoldenTest, ComposedImageDrawsWhatWasComposed) {
+    Image* red = MakeImage(2, 2, {R, R, R, R});
+    Image* half = MakeImage(2, 1, {0x800000FF, 0x800000FF});
+    Image* sprite = device.CreateImage(4, 3, 0, 0);
+    End();
+    Graphics* target = sprite->AcquireGraphics();
+    Graphics2D* e = target->AcquireGraphics2D();
+    e->SetColorAlpha(0);
+    e->Clear();
+    e->SetColor(0xFFFFFF);
+    e->DrawImage(red, Rect(0, 0, 2, 2), Point(1, 0), 0);
+    e->DrawImage(half, Rect(0, 0, 2, 1), Point(2, 1), 0);  // half blue over red and over clear
+    target->UnacquireGraphics2D();
+    sprite->UnacquireGraphics();
+    g = Begin();
+    g->SetColor(0x00FF00);
+    g->FillRect(Rect(0, 0, 6, 4));
+    g->SetColor(0xFFFFFF);
+    g->DrawImage(sprite, Rect(0, 0, 4, 3), Point(1, 0), 0);
+    // In the image, half blue over red is (0xBF, 0x7F, 0, 0x80): the normal
+    // blend also blends alpha (a^2 + da(1 - a)); over the cleared pixel it is
+    // (0x40, 0, 0, 0x80). Both then blend over the green screen.
+    const std::map<char, uint32_t> legend = {{'g', G}, {'r', R}, {'m', 0xFF5F4060}, {'c', 0xFF00BF20}};
+    EXPECT_TRUE(golden::Match("composed", Top(6, 4),
+                              golden::FromText({"ggrrgg", "ggrmcg", "gggggg", "gggggg"}, legend)));
+    device.ReleaseImage(red);
+    device.ReleaseImage(half);
+    device.ReleaseImage(sprite);
+}
+
+}  // namespace
+
+namespace {
+
+// The outline's strip starts and ends on its top-left corner, which a
+// translucent colour therefore blends twice.
+TEST_F(GoldenTest, TranslucentOutlineBlendsItsStartCornerTwice) {
+    g->SetColorAlpha(0x80FFFFFF);
+    g->DrawRect(Rect(1, 1, 3, 2));
+    const std::map<char, uint32_t> legend = {{'.', K}, {'h', 0xFF808080}, {'d', 0xFFC0C0C0}};
+    EXPECT_TRUE(golden::Match("translucent_outline", Top(6, 5),
+                              golden::FromText({"......", ".dhhh.", ".h..h.", ".hhhh.", "......"}, legend)));
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <platform_testing_video.h>
 #include <string.h>
 
+#include <limits>
 #include <vector>
 
 #include "raster/golden.h"
@@ -441,6 +442,58 @@ TEST(StandInDevice, BackBufferGivesOneDCWhenLockable) {
     EXPECT_EQ(D3DERR_INVALIDCALL, level->GetDC(&second));  // default pool: not lockable
     level->Release();
     target->Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StandInDevice, BackBufferKeepsItsContentAfterPresent) {
+    RasterDevice d(4, 4, D3DFMT_R5G6B5);
+    d.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    golden::Image first = d.Frame();
+    d.Quad(0, 0, 1, 1, 0xFFFF0000);
+    golden::Image second = d.Frame();
+    EXPECT_EQ(0xFF00FF00u, first.At(0, 0));
+    EXPECT_EQ(0xFFFF0000u, second.At(0, 0));
+    EXPECT_EQ(0xFF00FF00u, second.At(3, 3));  // not the front buffer of two frames ago
+}
+
+TEST(StandInDevice, WireframeTrianglesDrawTheirEdges) {
+    RasterDevice d(6, 6, D3DFMT_X8R8G8B8);
+    d.dev->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+    d.Draw(D3DPT_TRIANGLELIST, 1, {V(0, 0), V(5, 0), V(0, 5)});
+    EXPECT_TRUE(golden::Match("wireframe", d.Frame(),
+                              golden::FromText({"wwwwww", "w...w.", "w..w..", "w.w...", "ww....", "w....."},
+                                               {{'.', 0xFF000000}, {'w', 0xFFFFFFFF}})));
+}
+
+}  // namespace
+
+namespace {
+
+// Coordinates no caller should pass must still draw safely (nothing, or
+// something inside the target) on both paths.
+TEST(StandInDevice, ExtremeCoordinatesDrawSafely) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float values[] = {nan, inf, -inf, 1e30f, -1e30f, 3e6f, -3e6f, 0.5f, 7.0f};
+    for (int path = 0; path < 2; ++path) {
+        PlatformTestingUseReferenceRasterizer(path == 1);
+        RasterDevice d(16, 16, D3DFMT_R5G6B5);
+        IDirect3DTexture9* t = d.Texture(4, 4, D3DFMT_A8R8G8B8, std::vector<uint32_t>(16, 0x80FF00FF));
+        d.dev->SetTexture(0, t);
+        d.dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+        d.dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        for (float a : values)
+            for (float b : values) {
+                d.Draw(D3DPT_TRIANGLELIST, 1, {V(a, 1, W, b, a), V(8, b, W, a, 1), V(2, 12, 0x80FFFFFF, 1e20f, -1e20f)});
+                d.Draw(D3DPT_LINELIST, 1, {V(a, b, W, a, b), V(5, 5, R, b, a)});
+                d.Quad(0, 0, 16, 16, W, 0, 0, a, b);
+            }
+        d.dev->SetTexture(0, nullptr);
+        t->Release();
+    }
+    PlatformTestingUseReferenceRasterizer(FALSE);
 }
 
 }  // namespace

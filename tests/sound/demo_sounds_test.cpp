@@ -1,8 +1,10 @@
 // The demo content's sounds: each name as WAV and Ogg Vorbis, in the format
 // the game loads it with, the two decodings alike.
 #include <cmath>
+#include <cstring>
 
 #include "library/sound_decoder.h"
+#include "library/sound_manager.h"
 #include "sound/sound_fixtures.h"
 
 using namespace sound_test;
@@ -41,6 +43,50 @@ TEST(DemoSounds, EachSoundIsStoredAsWavAndOggOfOneFormat) {
         EXPECT_GT(wavRms, 1000.0);  // not silence
         EXPECT_NEAR(oggRms, wavRms, wavRms * 0.15);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A demo sound loaded the way the game loads one (decoded whole into a static
+// source of the manager) and played once comes out of the mix unchanged.
+class DemoSoundPlayback : public AudioTest {};
+
+TEST_F(DemoSoundPlayback, OggShotPlaysAsDecoded) {
+    SoundDevice device;
+    ASSERT_EQ(device.Initialize(nullptr, 4), 0);
+    SoundManager* manager = new SoundManager(&device);
+    manager->Start();
+    manager->SetSoundVolume(100);
+
+    std::vector<uint8_t> file = ReadFileBytes(std::string(ZARKEL_BINARY_DIR) + "/demo_content/sound/shot.ogg");
+    SoundOGGDecoder decoder;
+    decoder.Attach(file.data(), static_cast<uint32_t>(file.size()), 5);
+    SoundSource* source = nullptr;
+    int id = manager->AddSound(5, decoder.GetLength(), &source, false, 2);
+    ASSERT_EQ(id, 1);
+    uint32_t length = 0;
+    StaticSoundSource* s = static_cast<StaticSoundSource*>(source);
+    void* p = s->Lock(&length);
+    ASSERT_EQ(length, decoder.GetLength());
+    decoder.Decode(p, 0, length);
+    std::vector<int16_t> mono(length / 2);
+    std::memcpy(mono.data(), p, length);
+    s->Unlock();
+
+    DWORD start = PlatformTestingReadAudioCapture(0, nullptr, 0);
+    manager->PlaySound(id);
+    PlatformTestingAdvanceClock(300);
+    std::vector<int16_t> out(mono.size() * 2);
+    PlatformTestingReadAudioCapture(start, out.data(), static_cast<DWORD>(mono.size()));
+    for (size_t i = 0; i < mono.size(); ++i) {
+        ASSERT_EQ(out[2 * i], mono[i]) << i;
+        ASSERT_EQ(out[2 * i + 1], mono[i]) << i;
+    }
+    manager->Finalize();
+    delete manager;
+    device.Release();
 }
 
 }  // namespace

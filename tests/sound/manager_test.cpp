@@ -76,9 +76,16 @@ protected:
         }
         return id;
     }
-    // Lets the worker run the cycle due at the clock's present time.
-    bool OneShotsBecome(int n) {
-        return WaitUntil([&] { return manager->OneShotCount() == n; });
+    // Moves virtual time on in 50 ms steps, giving the worker its cycles,
+    // until `n` one-shots are stored; false after `maxMs` of virtual time. The
+    // worker reads the clock when it goes to sleep, so its cycles are not
+    // pinned to exact virtual times.
+    bool OneShotsBecome(int n, int maxMs = 2000) {
+        for (int t = 0; t <= maxMs; t += 50) {
+            if (WaitUntil([&] { return manager->OneShotCount() == n; }, 20)) return true;
+            PlatformTestingAdvanceClock(50);
+        }
+        return WaitUntil([&] { return manager->OneShotCount() == n; }, 1000);
     }
 
     SoundDevice device;
@@ -132,24 +139,21 @@ TEST_F(ManagerTest, UnloadedIdsPlayNothingAndTheirSlotIsReused) {
     EXPECT_EQ(manager->OneShotCount(), 1);
 }
 
-TEST_F(ManagerTest, OneShotsAreReleasedByTheNextWorkerCycle) {
+TEST_F(ManagerTest, OneShotsAreReleasedByTheWorkerOnceEnded) {
     manager->Start();
     int id = Add(100);
-    int held = Add(1000);
+    int held = Add(2000);
     LONG idle = PlatformTestingLiveSoundBuffers();
     manager->PlaySound(id);
     manager->PlaySound(id);
     manager->PlaySound(held);
     EXPECT_EQ(manager->OneShotCount(), 3);
     EXPECT_EQ(PlatformTestingLiveSoundBuffers(), idle + 3);
-    PlatformTestingAdvanceClock(250);  // the first cycle after the short sound ended
-    ASSERT_TRUE(OneShotsBecome(1));
+    ASSERT_TRUE(OneShotsBecome(1, 1000));  // the two short ones, in a cycle after they ended
+    EXPECT_LT(PlatformTestingClockMicros(), 2000000u);  // the long one is still playing
     EXPECT_EQ(PlatformTestingLiveSoundBuffers(), idle + 1);
-    PlatformTestingAdvanceClock(500);  // still playing: kept
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(manager->OneShotCount(), 1);
-    PlatformTestingAdvanceClock(500);
     ASSERT_TRUE(OneShotsBecome(0));
+    EXPECT_GE(PlatformTestingClockMicros(), 2000000u);  // never released while it sounds
     EXPECT_EQ(PlatformTestingLiveSoundBuffers(), idle);
     // Three copies sounded together at the sound volume (70 %: -24 dB).
     std::vector<int16_t> out = Captured(100, 10);
@@ -180,7 +184,6 @@ TEST_F(ManagerTest, TheOneShotTableHoldsAHundredAndTwentyEight) {
     manager->PlaySound(id);  // no entry left: not played, so not leaked
     EXPECT_EQ(manager->OneShotCount(), 128);
     EXPECT_EQ(PlatformTestingLiveSoundBuffers(), idle + 128);
-    PlatformTestingAdvanceClock(500);
     ASSERT_TRUE(OneShotsBecome(0));
     manager->PlaySound(id);
     EXPECT_EQ(manager->OneShotCount(), 1);
@@ -197,7 +200,6 @@ TEST_F(ManagerTest, UnloadingASoundReleasesItsPlayingOneShots) {
     manager->UnloadSound(a);
     EXPECT_EQ(manager->OneShotCount(), 1);
     EXPECT_EQ(PlatformTestingLiveSoundBuffers(), before - 3);  // two one-shots and the master
-    PlatformTestingAdvanceClock(1250);
     ASSERT_TRUE(OneShotsBecome(0));
 }
 
@@ -271,7 +273,6 @@ TEST_F(ManagerTest, PlayingWhileTheWorkerReleases) {
         PlatformTestingAdvanceClock(125);
         std::this_thread::yield();
     }
-    PlatformTestingAdvanceClock(500);
     ASSERT_TRUE(OneShotsBecome(0));
 }
 

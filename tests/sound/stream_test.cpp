@@ -1,8 +1,11 @@
 // Streaming sources: the ring, its notifications and the refill thread.
+#include <dirent.h>
+
 #include <cstring>
 #include <mutex>
 
 #include "library/error.h"
+#include "library/sound_manager.h"
 #include "library/sound_stream_buffer.h"
 #include "sound/sound_fixtures.h"
 
@@ -62,6 +65,16 @@ public:
 private:
     FillLog* log;
 };
+
+// Threads of this process now.
+int ThreadCount() {
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
+        closedir(dir);
+    }
+    return count;
+}
 
 class StreamTest : public AudioTest {
 protected:
@@ -180,6 +193,7 @@ TEST_F(StreamTest, DeletingABufferEndsItsThreadAndGivesTheStreamBack) {
 TEST_F(StreamTest, RefusedNotificationsLeaveNothingBehind) {
     StreamSoundSource* s = device.CreateStreamSource(4, new RampFactory(&log), false);
     LONG buffers = PlatformTestingLiveSoundBuffers();
+    int threads = ThreadCount();
     PlatformTestingFailAudio(PLATFORM_AUDIO_FAIL_NOTIFY, 1);
     try {
         s->CreateInstance();
@@ -191,6 +205,7 @@ TEST_F(StreamTest, RefusedNotificationsLeaveNothingBehind) {
     }
     EXPECT_EQ(log.open, 0);
     EXPECT_EQ(PlatformTestingLiveSoundBuffers(), buffers);
+    EXPECT_EQ(ThreadCount(), threads);  // the refill thread was joined
     // Nothing is left to wake on the ring's events.
     PlatformTestingAdvanceClock(500);
     Sync();
@@ -205,6 +220,30 @@ TEST_F(StreamTest, RefusedNotificationsLeaveNothingBehind) {
     EXPECT_EQ(PlatformTestingLiveSoundBuffers(), buffers + 1);
     delete empty;
     delete s;
+}
+
+// A streamed sound played as a one-shot sounds one ring pass, then the
+// manager's worker releases it, joining its refill thread.
+TEST_F(StreamTest, StreamedOneShotThroughTheManager) {
+    SoundManager* manager = new SoundManager(&device);
+    manager->Start();
+    manager->SetSoundVolume(100);
+    int id = manager->AddSound(4, new RampFactory(&log), false, 2);
+    ASSERT_EQ(id, 1);
+    PlatformTestingClearAudioCapture();
+    manager->PlaySound(id);
+    EXPECT_EQ(log.open, 1);
+    for (int t = 0; t < 5000 && manager->OneShotCount() > 0; t += 50) {
+        PlatformTestingAdvanceClock(50);
+        Sync();
+        WaitUntil([&] { return manager->OneShotCount() == 0; }, 5);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return manager->OneShotCount() == 0; }));
+    EXPECT_EQ(log.open, 0);
+    std::vector<int16_t> out = Captured(0, 44100);
+    for (size_t f = 0; f < out.size() / 2; f += 101) ASSERT_EQ(out[2 * f], StreamSample(f)) << f;
+    manager->Finalize();
+    delete manager;
 }
 
 }  // namespace

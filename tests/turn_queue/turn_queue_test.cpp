@@ -38,7 +38,6 @@ struct AddDelayCase {
 
 void PrintTo(const AddDelayCase& c, std::ostream* os) { *os << c.name; }
 
-
 const AddDelayCase kAddDelayCases[] = {
     {"all equal: goes behind everyone", {0, 0, 0}, 50, {1, 2, 0}, {50, 0, 0}},
     {"ties stay behind the front", {0, 30, 30}, 30, {0, 1, 2}, {0, 0, 0}},
@@ -154,7 +153,6 @@ struct EndCase {
 };
 
 void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
-
 
 const EndCase kEndCases[] = {
     {"two teams left: goes on", {0, 0, 1}, {}, 0, 0, 0, false, -1},

@@ -18,7 +18,7 @@ const DWORD kChunkMillis = 10;          // most mixed per pass: notifications fi
 const DWORD kDeviceLeadMillis = 40;     // how far ahead of the clock the audio device is fed
 const DWORD kDeviceQueueMaxMillis = 250;  // more queued than this: the device lags, drop
 const uint64_t kRealGapMicros = 500000;   // a longer pause of the real clock is not caught up
-const size_t kCaptureMaxFrames = 48000u * 600u;  // ten minutes of captured mix
+const size_t kCaptureMaxFrames = 48000u * 300u;  // five minutes of captured mix, then dropped
 
 inline void Fetch(const uint8_t* data, DWORD frame, const WAVEFORMATEX& f, float* left, float* right) {
     const uint8_t* p = data + static_cast<size_t>(frame) * f.nBlockAlign;

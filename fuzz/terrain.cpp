@@ -1,0 +1,98 @@
+// Fuzz target: the stage terrain and background file readers on arbitrary
+// bytes (each reader gets the same bytes), then the mask queries, a crater and
+// the minimap on whatever loaded. Images live in memory on a small device.
+#include "game/terrain.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "game/data_binary_reader.h"
+#include "game/globals.h"
+#include "game/image_manager.h"
+#include "library/error.h"
+#include "library/graphics.h"
+
+namespace {
+
+class MemImage : public Image, public Graphics {
+public:
+    MemImage(int w, int h, int f) : width(w), height(h), format(f) {
+        pitch = w * (f <= 1 ? 4 : (f == 2 ? 3 : 2));
+        bits.assign(static_cast<size_t>(pitch) * h, 0);
+    }
+    int GetWidth() override { return width; }
+    int GetHeight() override { return height; }
+    int Reserved3() override { return 0; }
+    Graphics* AcquireGraphics() override { return this; }
+    void UnacquireGraphics() override {}
+    int Reserved6() override { return 0; }
+    void Draw() override {}
+    Graphics2D* AcquireGraphics2D() override { return nullptr; }
+    void UnacquireGraphics2D() override {}
+    void AcquireGraphics3D() override {}
+    void UnacquireGraphics3D() override {}
+    void Lock(void** b, int* w, int* h, int* p, int* f) override {
+        *b = bits.data(), *w = width, *h = height, *p = pitch, *f = format;
+    }
+    void Unlock() override {}
+    int width, height, format, pitch;
+    std::vector<uint8_t> bits;
+};
+
+class MemDevice : public GraphicsDevice {
+public:
+    void Initialize(int, int, int, int) override {}
+    void Release() override {}
+    int GetWidth() override { return 800; }
+    int GetHeight() override { return 600; }
+    int GetBitsPerPixel() override { return 16; }
+    Graphics* GetGraphics() override { return nullptr; }
+    void Flush() override {}
+    void Present() override {}
+    Image* CreateImage(int w, int h, int f, int) override { return new MemImage(w, h, f); }
+    void ReleaseImage(Image* image) override { delete image; }
+};
+
+void Exercise(Terrain& t) {
+    int a = 0, b = 0, c = 0, d = 0, vx = 3, vy = 5;
+    int w = t.worldWidth, h = t.worldHeight;
+    t.RayCast(0, 0, w, h, &a, &b);
+    t.RayCast(w / 2, -10, w / 2 + 1, h + 10, &a, &b);
+    t.FindSurface(w / 3, 0, &a);
+    t.FindSurface(w / 3, h - 1, &a);
+    t.GetSlopeAngle(w / 2, h / 2);
+    t.Reflect(w / 4, 0, w / 4 + 7, h, &vx, &vy, &a, &b, &c, &d);
+    t.CarveCrater(t.originX + t.terrainWidth / 2, t.originY + t.terrainHeight / 2, 40, 25);
+    t.UpdateMinimap();
+    t.AdvanceBackground();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (8u << 20)) return 0;
+    static MemDevice device;
+    static ImageManager* images = [] {
+        ImageManager* m = new ImageManager(&device);
+        m->SetUp();
+        g_imageManager = m;
+        return m;
+    }();
+    std::vector<uint8_t> bytes(data, data + size);
+    for (int background = 0; background < 2; ++background) {
+        Terrain t;
+        BinaryDataReader reader("fuzz/terrain", bytes.data(), static_cast<uint32>(bytes.size()), nullptr);
+        try {
+            if (background)
+                t.LoadBackground(&reader);
+            else
+                t.LoadTerrain(&reader);
+            Exercise(t);
+        } catch (const Error&) {
+        }
+        t.Release();
+        if (images->Count(Terrain::kImageGroup) != 0) abort();
+    }
+    return 0;
+}

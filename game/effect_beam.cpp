@@ -1,0 +1,49 @@
+#include "game/effect_beam.h"
+
+#include "game/effect_manager.h"
+#include "game/effect_world.h"
+#include "library/graphics.h"
+
+BeamEffect::BeamEffect(const EffectTable* t, const EffectParams* params) : table(t), x(params->x) {
+    startY = EffectWorld::CameraY() - 2 * table->frames[0].dy;
+    headY = startY;
+    targetY = params->y + EffectWorld::ViewOriginY();
+}
+
+void BeamEffect::Update() {
+    if (IsAlive()) {
+        headY += 2 * table->frames[frame].dy;
+        if (headY > targetY) headY = targetY;
+        step = (step + 1) % table->SequenceLength();
+    }
+    ++tick;
+}
+
+void BeamEffect::Draw(Graphics* g) {
+    Graphics2D* g2 = g->AcquireGraphics2D();
+    if (g2 == nullptr) return;
+    const std::vector<int32>& p = table->params;
+    int32 cursor = startY;
+    // Each piece moves the cursor down by at least 2 (every dy is above 0).
+    while (cursor < headY) {
+        const EffectFrame& piece = table->frames[frame];
+        cursor += 2 * piece.dy;
+        if (cursor > headY) cursor = headY;
+        g2->SetColorAlpha(static_cast<uint32>(p[0]));
+        DrawEffectSprite(g2, piece.image, x, cursor - piece.dy, p[2]);
+        frame = table->sequence[step % table->FrameCount()];
+    }
+    g->UnacquireGraphics2D();
+}
+
+void BeamEffectFactory::Check() {
+    if (data.FrameCount() < 1 || data.SequenceLength() < 1) Refuse();
+    for (const EffectFrame& frame : data.frames) {
+        if (frame.dy <= 0) Refuse();
+    }
+}
+
+Effect* BeamEffectFactory::Create(const EffectParams* params) {
+    Load();
+    return new BeamEffect(&data, params);
+}

@@ -1,0 +1,85 @@
+// The battle members the Engine uses in the game: each operation forwards to
+// the real class where it exists. Members not listed here stay with
+// EngineMembers' "nothing there" answers until their classes are bound.
+#include "game/avatar_database.h"
+#include "game/effect_manager.h"
+#include "game/effect_world.h"
+#include "game/engine_members.h"
+#include "game/globals.h"
+#include "game/screen_manager.h"
+#include "game/terrain.h"
+#include "game/weather_controller.h"
+#include "library/random_generator.h"
+
+namespace {
+
+class GameMembers : public EngineMembers {
+public:
+    Terrain* NewTerrain() override { return new Terrain(); }
+    void Delete(Terrain* t) override { delete t; }
+    void TerrainLoad(Terrain* t, int stage) override { t->Load(stage); }
+    void TerrainRelease(Terrain* t) override { t->Release(); }
+    int TerrainWidth(Terrain* t) override { return t->worldWidth; }
+    int TerrainHeight(Terrain* t) override { return t->worldHeight; }
+    void TerrainStartPoints(Terrain* t, int32* x, int32* y) override {
+        for (int i = 0; i < Terrain::kStartPoints; i++) {
+            x[i] = t->startX[i];
+            y[i] = t->startY[i];
+        }
+    }
+    void TerrainAdvanceBackground(Terrain* t) override { t->AdvanceBackground(); }
+    void TerrainDrawBackground(Terrain* t, Graphics* g) override { t->DrawBackground(g); }
+    void TerrainDrawTerrain(Terrain* t, Graphics* g) override { t->DrawTerrain(g); }
+    void TerrainSetViewOrigin(Terrain* t, int x, int y) override { t->SetViewOrigin(x, y); }
+    void TerrainSetViewSize(Terrain* t, int w, int h) override { t->SetViewSize(w, h); }
+    void TerrainSetCamera(Terrain* t, int x, int y) override { t->SetCamera(x, y); }
+    void TerrainUpdateMinimap(Terrain* t) override { t->UpdateMinimap(); }
+    void TerrainDrawMinimap(Terrain* t, Graphics2D* g, int x, int y, int current, int mode) override {
+        t->DrawMinimap(g, x, y, current, mode);
+    }
+
+    WeatherController* NewWeatherController() override { return new WeatherController(); }
+    void Delete(WeatherController* w) override { delete w; }
+    void WeatherBuild(WeatherController* w, int stage) override { w->Build(stage); }
+    void WeatherUpdate(WeatherController* w) override { w->Update(); }
+    void WeatherDraw(WeatherController* w, Graphics* g, int layer) override { w->Draw(g, layer); }
+    void WeatherClear(WeatherController* w) override { w->Clear(); }
+    bool WeatherIsSwitching(WeatherController* w) override { return w->IsSwitching(); }
+    int WeatherMode(WeatherController* w) override { return w->mode; }
+
+    EffectManager* NewEffectManager() override { return new EffectManager(); }
+    void Delete(EffectManager* e) override { delete e; }
+    void EffectsLoad(EffectManager* e) override { e->Load(); }
+    void EffectsUpdate(EffectManager* e) override { e->Update(); }
+    void EffectsDraw(EffectManager* e, Graphics* g, int layer) override { e->Draw(g, layer); }
+    void EffectsClear(EffectManager* e) override { e->Clear(); }
+
+    // A record outside the table throws the database's own error.
+    bool GetProfile(int record, AvatarProfile* out) override {
+        if (!g_avatarDatabase) return false;
+        g_avatarDatabase->GetProfile(record, out);
+        return true;
+    }
+    bool GetEquipment(int record, int32* out) override {
+        if (!g_avatarDatabase) return false;
+        g_avatarDatabase->GetEquipment(record, out);
+        return true;
+    }
+
+    // The credits screen comes in over the current one.
+    void SwitchToCredits() override {
+        if (g_screenManager) {
+            g_screenManager->SwitchTo(g_screenManager->GetCurrentScreen(), ScreenManager::kGameEndSlot);
+        }
+    }
+
+    uint32 GlobalRandomNext(uint32 n) override {
+        return g_random ? g_random->Next(n) : EngineMembers::GlobalRandomNext(n);
+    }
+};
+
+GameMembers s_gameMembers;
+
+}  // namespace
+
+EngineMembers* g_engineMembers = &s_gameMembers;

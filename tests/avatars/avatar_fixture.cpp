@@ -1,0 +1,79 @@
+#include "avatars/avatar_fixture.h"
+
+#include <cstring>
+
+#include "game/globals.h"
+#include "library/error.h"
+#include "tools/common/archive_writer.h"
+
+AvatarArchive::~AvatarArchive() {
+    if (installed) g_resourceManager = previous;
+}
+
+void AvatarArchive::AddTable(const std::string& name, const std::vector<TableValue>& values, DataForm form) {
+    Add(name + (form == DataForm::Text ? ".txt" : ".bin"), WriteTable(values, form));
+}
+
+void AvatarArchive::AddSprite(const std::string& name, int w, int h, uint32_t argb) {
+    AddPicture(name, Picture(w, h, argb));
+}
+
+void AvatarArchive::AddPicture(const std::string& name, const Picture& picture) {
+    Add(name + ".tga", EncodeTGA(picture));
+}
+
+void AvatarArchive::Install() {
+    ArchiveWriter writer;
+    for (const auto& f : files) writer.Add(f.first, f.second);
+    writer.Write(dir.File("data"));
+    InstallFrom(dir.File("data"));
+}
+
+void AvatarArchive::InstallFrom(const std::string& base) {
+    archive = std::make_unique<ArchiveResourceManager>(base.c_str());
+    archive->Open();
+    if (!installed) previous = g_resourceManager;
+    installed = true;
+    g_resourceManager = archive.get();
+}
+
+static HWND TestWindow() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7000)); }
+
+AvatarImages::AvatarImages() : device(TestWindow()), images(&device), previous(g_imageManager) {
+    device.Initialize(32, 32, 32, 1);
+    images.SetUp();
+    g_imageManager = &images;
+}
+
+AvatarImages::~AvatarImages() {
+    images.ReleaseAll();
+    g_imageManager = previous;
+    device.Release();
+}
+
+uint32_t AvatarImages::Pixel(Image* image, int x, int y) {
+    Graphics* g = image->AcquireGraphics();
+    void* bits = nullptr;
+    int w = 0, h = 0, pitch = 0, format = -1;
+    g->Lock(&bits, &w, &h, &pitch, &format);
+    uint32_t v = 0;
+    if (format == 0 && x >= 0 && y >= 0 && x < w && y < h)
+        std::memcpy(&v, static_cast<const uint8_t*>(bits) + static_cast<size_t>(y) * pitch + x * 4, 4);
+    g->Unlock();
+    image->UnacquireGraphics();
+    return v;
+}
+
+int AvatarImages::OpaqueCount(Image* image) {
+    Graphics* g = image->AcquireGraphics();
+    void* bits = nullptr;
+    int w = 0, h = 0, pitch = 0, format = -1;
+    g->Lock(&bits, &w, &h, &pitch, &format);
+    int count = 0;
+    for (int y = 0; format == 0 && y < image->GetHeight(); ++y)
+        for (int x = 0; x < image->GetWidth(); ++x)
+            if (static_cast<const uint8_t*>(bits)[static_cast<size_t>(y) * pitch + x * 4 + 3] != 0) ++count;
+    g->Unlock();
+    image->UnacquireGraphics();
+    return count;
+}
