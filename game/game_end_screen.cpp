@@ -67,7 +67,12 @@ GameEndScreen::GameEndScreen()
     }
     if (g_fontFactory != nullptr) {
         titleFont = g_fontFactory->CreateFont("Tahoma", 32, 2);
-        bodyFont = g_fontFactory->CreateFont("Tahoma", 24, 2);
+        try {
+            bodyFont = g_fontFactory->CreateFont("Tahoma", 24, 2);
+        } catch (...) {
+            g_fontFactory->ReleaseFont(titleFont);  // no destructor runs for a failed constructor
+            throw;
+        }
     }
 }
 

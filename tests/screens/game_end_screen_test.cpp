@@ -246,6 +246,17 @@ TEST(GameEndScreen, RefusesCreditsItCannotHold) {
     }
 }
 
+TEST(GameEndScreen, FailedBodyFontGivesTheTitleFontBack) {
+    ScreenWorld world;
+    ScreenArchive archive;
+    Layout(archive, 0, 0, 800, 600);
+    Credits(archive, 1, 1);
+    archive.Install();
+    world.fonts->failAt = 1;
+    EXPECT_THROW(GameEndScreen(), Error);
+    EXPECT_EQ(world.fonts->live, 0);
+}
+
 TEST(GameEndScreen, ThirtyTwoPagesFit) {
     ScreenWorld world;
     ScreenArchive archive;
