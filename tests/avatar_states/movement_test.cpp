@@ -10,9 +10,9 @@ TEST_F(AvatarStates, InternalStatesMapToPublicStates) {
     struct Case {
         int from, to, state;
     };
-    const Case cases[] = {{0, 28, kAvatarStand}, {29, 30, kAvatarMove},  {31, 33, kAvatarAttack},
-                          {34, 34, kAvatarHurt}, {35, 35, kAvatarFall},  {36, 36, kAvatarPushed},
-                          {37, 37, kAvatarRide}, {38, 38, kAvatarCast},  {39, 39, kAvatarDead}};
+    const Case cases[] = {{0, 28, kAvatarStand}, {29, 30, kAvatarMove}, {31, 33, kAvatarAttack},
+                          {34, 34, kAvatarHurt}, {35, 35, kAvatarFall}, {36, 36, kAvatarPushed},
+                          {37, 37, kAvatarRide}, {38, 38, kAvatarCast}, {39, 39, kAvatarDead}};
     Avatar* avatar = Make(100, 0);
     for (const Case& c : cases) {
         for (int s = c.from; s <= c.to; ++s) {
@@ -44,6 +44,28 @@ TEST_F(AvatarStates, InitPlacesOnTheSurfaceAndFacesAsSetUp) {
     // The stand counter starts at the row, so the idle animation comes first.
     right->Update();
     EXPECT_EQ(right->state, kStateIdle);
+}
+
+TEST_F(AvatarStates, IdleAnimationOnlyForHealthyHandPlayedAvatars) {
+    struct Case {
+        const char* name;
+        bool computer;
+        int hp;
+        int state;
+    };
+    const Case cases[] = {{"hand-played", false, 1000, kStateIdle},
+                          {"computer", true, 1000, kStateStand},
+                          {"injured", false, 125, kStateInjuredStand}};
+    for (const Case& c : cases) {
+        made.clear();
+        Avatar* avatar = Make(100, 0);
+        engine.controllers[0] = c.computer ? reinterpret_cast<AiController*>(&hooks) : nullptr;
+        avatar->hp = c.hp;
+        avatar->SetState(kAvatarStand);
+        for (int i = 0; i < 61; ++i) avatar->Update();
+        EXPECT_EQ(avatar->state, c.state) << c.name;
+    }
+    engine.controllers[0] = nullptr;
 }
 
 TEST_F(AvatarStates, InjuredAtOneEighthOfMaxHp) {
@@ -84,8 +106,7 @@ TEST_F(AvatarStates, StepHeightsDecideBeforeTheSlope) {
         int state;
         int dx;
     };
-    const Case cases[] = {
-        {8, kAvatarMove, 1}, {9, kAvatarStand, 0}, {-8, kAvatarMove, 1}, {-9, kAvatarFall, 1}};
+    const Case cases[] = {{8, kAvatarMove, 1}, {9, kAvatarStand, 0}, {-8, kAvatarMove, 1}, {-9, kAvatarFall, 1}};
     for (const Case& c : cases) {
         SetGround([&](int x) { return x > 100 ? kGround - c.rise : kGround; });
         made.clear();
