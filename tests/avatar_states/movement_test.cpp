@@ -152,6 +152,22 @@ TEST_F(AvatarStates, ClimbsSlopesUpToTheClimbAngle) {
     EXPECT_TRUE(down->facing.FacesLeft());
 }
 
+TEST_F(AvatarStates, WalkOffALedgeLandsAndEndsTheWalk) {
+    SetGround([](int x) { return x > 101 ? kGround + 20 : kGround; });
+    Avatar* avatar = Make(100, 0);
+    avatar->WalkStep(false);
+    avatar->WalkStep(false);  // the walk is stacked under the fall
+    ASSERT_EQ(avatar->GetCurrentState(), kAvatarFall);
+    EXPECT_EQ(avatar->stackDepth, 1);
+    EXPECT_GT(UpdateUntil(avatar, kAvatarMove, 40), 0);
+    EXPECT_EQ(avatar->y, kGround + 19);
+    EXPECT_EQ(avatar->hp, 1000);
+    EXPECT_GT(UpdateUntil(avatar, kAvatarStand, 5), 0);
+    ASSERT_EQ(hooks.events.size(), 1u);
+    EXPECT_EQ(hooks.events[0].a, 102);
+    EXPECT_EQ(hooks.events[0].b, kGround + 19);
+}
+
 TEST_F(AvatarStates, WalkingIntoAWallIsBlocked) {
     SetGround([](int x) { return x > 100 ? 0 : kGround; });  // solid to the top
     Avatar* avatar = Make(100, 0);
