@@ -25,6 +25,10 @@ class TiledImage;
 // it. Null: the screens make no fonts and draw in the context's font.
 extern FontFactory* g_fontFactory;
 
+// Registers the makers of the options dialog (slot 5), the in-game console
+// (slot 9) and the credits screen (slot 8) for ScreenManager::CreateScreens.
+void RegisterScreenMakers();
+
 // A layout position relative to the screen, pixels.
 struct LayoutPoint {
     int32 x, y;
