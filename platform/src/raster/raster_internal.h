@@ -10,6 +10,12 @@
 
 namespace zk_raster {
 
+#if defined(__GNUC__)
+#define ZK_RASTER_INLINE inline __attribute__((always_inline))
+#else
+#define ZK_RASTER_INLINE inline
+#endif
+
 // x * y / 255 rounded to nearest, for x, y in 0..255; also exact for sums of
 // two such products (up to 2 x 255 x 255).
 inline uint32_t Div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
@@ -80,7 +86,7 @@ struct RowCoord {
 // Weighted mean of four texels with weights (256 - fx, fx) x (256 - fy, fy):
 // per channel (sum of texel x weight + 32768) >> 16. Two channels share each
 // 64-bit word (a channel's sum stays below 2^24, so lanes never carry).
-inline uint32_t Bilinear(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fx, uint32_t fy) {
+ZK_RASTER_INLINE uint32_t Bilinear(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fx, uint32_t fy) {
     if (c00 == c10 && c00 == c01 && c00 == c11) return c00;  // the weights sum to 65536
     const uint64_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
     auto lanesBR = [](uint32_t c) { return (uint64_t)(c & 0xFF) | ((uint64_t)((c >> 16) & 0xFF) << 32); };
