@@ -10,12 +10,6 @@
 
 namespace zk_raster {
 
-#if defined(__GNUC__)
-#define ZK_RASTER_INLINE inline __attribute__((always_inline))
-#else
-#define ZK_RASTER_INLINE inline
-#endif
-
 // x * y / 255 rounded to nearest, for x, y in 0..255; also exact for sums of
 // two such products (up to 2 x 255 x 255).
 inline uint32_t Div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }

@@ -316,7 +316,7 @@ enum AxisKernel {
 // An unrotated span: the texture row(s) and the v fraction are fixed for the
 // row; u steps by the snapped derivative exactly as ShadeSpanFast steps it.
 template <PixelFormat kTarget, int kBlend, bool kArgbTexture, int kKernel>
-void AxisSpanKernel(uint8_t* p, int n, const Surface& tex, const uint8_t* row0, const uint8_t* row1, int64_t sFine,
+ZK_RASTER_INLINE void AxisSpanKernel(uint8_t* p, int n, const Surface& tex, const uint8_t* row0, const uint8_t* row1, int64_t sFine,
                     int64_t step, int64_t half, uint32_t fy, uint32_t colour) {
     const int wm = tex.width - 1;
     const int db = BytesPerPixel(kTarget);
