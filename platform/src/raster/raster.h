@@ -18,6 +18,14 @@
 #include <stdint.h>
 #include <string.h>
 
+// Inlined even where the compiler would not: the pixel reads and writes
+// fold to a few instructions once their format is a constant.
+#if defined(__GNUC__)
+#define ZK_RASTER_INLINE inline __attribute__((always_inline))
+#else
+#define ZK_RASTER_INLINE inline
+#endif
+
 namespace zk_raster {
 
 enum PixelFormat : uint8_t {
@@ -52,7 +60,7 @@ inline int BytesPerPixel(PixelFormat format) {
     }
 }
 
-inline uint32_t ReadPixel(PixelFormat format, const uint8_t* p) {
+ZK_RASTER_INLINE uint32_t ReadPixel(PixelFormat format, const uint8_t* p) {
     switch (format) {
     case kA8R8G8B8: {
         uint32_t v;
@@ -80,7 +88,7 @@ inline uint32_t ReadPixel(PixelFormat format, const uint8_t* p) {
     return 0;
 }
 
-inline void WritePixel(PixelFormat format, uint8_t* p, uint32_t argb) {
+ZK_RASTER_INLINE void WritePixel(PixelFormat format, uint8_t* p, uint32_t argb) {
     switch (format) {
     case kA8R8G8B8:
         memcpy(p, &argb, 4);

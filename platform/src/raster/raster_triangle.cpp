@@ -106,7 +106,7 @@ bool IsNormalBlend(const State& st) {
     return st.blendEnable && st.srcBlend == kBlendSrcAlpha && st.destBlend == kBlendInvSrcAlpha;
 }
 
-inline uint32_t NormalBlend(uint32_t src, uint32_t dst) {
+ZK_RASTER_INLINE uint32_t NormalBlend(uint32_t src, uint32_t dst) {
     uint32_t a = src >> 24;
     if (a == 255) return src;  // alpha too: 255^2 + da x 0 = 255
     // Div255(s x a + d x (255 - a)) per channel, two channels per 64-bit word.
@@ -190,10 +190,11 @@ void SolidSpan(const Surface& target, const State& st, uint32_t src, int y, int 
     }
 }
 
-// Texel fetch by format with the wrap of a power-of-two texture.
-inline uint32_t FetchTexel(const Surface& t, int x, int y) {
-    const uint8_t* row = t.bits + (size_t)y * t.pitch;
-    if (t.format == kA8R8G8B8) {
+// Texel x of a texture row. A8R8G8B8 is read directly; other formats go
+// through ReadPixel.
+template <bool kArgbTexture>
+ZK_RASTER_INLINE uint32_t FetchTexel(const Surface& t, const uint8_t* row, int x) {
+    if (kArgbTexture) {
         uint32_t v;
         memcpy(&v, row + (size_t)x * 4, 4);
         return v;
@@ -201,14 +202,50 @@ inline uint32_t FetchTexel(const Surface& t, int x, int y) {
     return ReadPixel(t.format, row + (size_t)x * BytesPerPixel(t.format));
 }
 
-inline uint32_t Modulate(uint32_t a, uint32_t b) {
+ZK_RASTER_INLINE uint32_t Modulate(uint32_t a, uint32_t b) {
     return (Mul255(a >> 24, b >> 24) << 24) | (Mul255((a >> 16) & 255, (b >> 16) & 255) << 16) |
            (Mul255((a >> 8) & 255, (b >> 8) & 255) << 8) | Mul255(a & 255, b & 255);
 }
 
-// Whether the span fast path computes what ShadePixel computes: a
+// Blends the span fast paths write out: none, SRCALPHA / INVSRCALPHA, and
+// SRCCOLOR / SRCALPHA (the brightening blend of image flag 8).
+enum FastBlend { kFastStore, kFastNormal, kFastBrighten };
+
+bool IsBrightenBlend(const State& st) {
+    return st.blendEnable && st.srcBlend == kBlendSrcColor && st.destBlend == kBlendSrcAlpha;
+}
+
+// BlendPixel for SRCCOLOR / SRCALPHA: Div255(s x s + d x sa) per channel.
+ZK_RASTER_INLINE uint32_t BrightenBlend(uint32_t src, uint32_t dst) {
+    const uint32_t sa = src >> 24;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        uint32_t sc = (src >> shift) & 255, dc = (dst >> shift) & 255;
+        uint32_t v = Div255(sc * sc + dc * sa);
+        out |= (v > 255 ? 255 : v) << shift;
+    }
+    return out;
+}
+
+// Blends `src` into the pixel at `p` as BlendPixel would, and stores it.
+template <PixelFormat kTarget, int kBlend>
+ZK_RASTER_INLINE void StorePixel(uint8_t* p, uint32_t src) {
+    if (kBlend == kFastStore) {
+        WritePixel(kTarget, p, src);
+    } else if (kBlend == kFastNormal) {
+        uint32_t a = src >> 24;
+        if (a == 255) WritePixel(kTarget, p, src);  // alpha too: 255^2 + da x 0 = 255
+        // Transparent: the blend gives the destination back, so leave it,
+        // unless rewriting it would set spare bits.
+        else if (a != 0 || HasIgnoredBits(kTarget)) WritePixel(kTarget, p, NormalBlend(src, ReadPixel(kTarget, p)));
+    } else {
+        WritePixel(kTarget, p, BrightenBlend(src, ReadPixel(kTarget, p)));
+    }
+}
+
+// Whether the span fast paths compute what ShadePixel computes: a
 // power-of-two wrapped texture, stage 0 as texture x diffuse (or the texture
-// alone), and no blend or the normal one.
+// alone), and one of the FastBlend blends.
 bool FastSpanApplies(const State& st, const Setup& su) {
     if (!su.textured || !su.flatColour) return false;
     const Surface& t = *st.texture;
@@ -227,12 +264,12 @@ bool FastSpanApplies(const State& st, const Setup& su) {
         // plain modulate below would be wrong.
         return false;
     }
-    return !st.blendEnable || IsNormalBlend(st);
+    return !st.blendEnable || IsNormalBlend(st) || IsBrightenBlend(st);
 }
 
 // The per-pixel pipeline of ShadePixel for the states FastSpanApplies allows,
-// with the sampler and blend written out.
-template <PixelFormat kTarget>
+// with the sampler and blend written out (any orientation).
+template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
 void ShadeSpanFast(const Surface& target, const State& st, const Setup& su, int y, int x0, int x1) {
     const Surface& tex = *st.texture;
     const int wm = tex.width - 1, hm = tex.height - 1;
@@ -241,48 +278,172 @@ void ShadeSpanFast(const Surface& target, const State& st, const Setup& su, int 
     int64_t sFine = sc.start + (int64_t)(x0 - sc.originX) * sc.step + 128;
     int64_t tFine = tc.start + (int64_t)(x0 - tc.originX) * tc.step + 128;
     const bool white = su.colour == 0xFFFFFFFFu;
-    const bool blend = st.blendEnable;
-    const bool skipClear = !HasIgnoredBits(kTarget);
     const int db = BytesPerPixel(kTarget);
     uint8_t* p = target.bits + (size_t)y * target.pitch + (size_t)x0 * db;
     for (int x = x0; x <= x1; ++x, p += db, sFine += sc.step, tFine += tc.step) {
         int64_t s = (sFine >> 8) - half;
         int64_t t = (tFine >> 8) - half;
         int ix = (int)(s >> 8) & wm, iy = (int)(t >> 8) & hm;
+        const uint8_t* row0 = tex.bits + (size_t)iy * tex.pitch;
         uint32_t texel;
         if (!su.linear) {
-            texel = FetchTexel(tex, ix, iy);
+            texel = FetchTexel<kArgbTexture>(tex, row0, ix);
         } else {
             uint32_t fx = (uint32_t)(s & 255), fy = (uint32_t)(t & 255);
-            int ix1 = (ix + 1) & wm, iy1 = (iy + 1) & hm;
-            uint32_t c00 = FetchTexel(tex, ix, iy), c10 = FetchTexel(tex, ix1, iy);
-            uint32_t c01 = FetchTexel(tex, ix, iy1), c11 = FetchTexel(tex, ix1, iy1);
+            int ix1 = (ix + 1) & wm;
+            const uint8_t* row1 = tex.bits + (size_t)((iy + 1) & hm) * tex.pitch;
+            uint32_t c00 = FetchTexel<kArgbTexture>(tex, row0, ix), c10 = FetchTexel<kArgbTexture>(tex, row0, ix1);
+            uint32_t c01 = FetchTexel<kArgbTexture>(tex, row1, ix), c11 = FetchTexel<kArgbTexture>(tex, row1, ix1);
             texel = Bilinear(c00, c10, c01, c11, fx, fy);
         }
-        uint32_t src = white ? texel : Modulate(texel, su.colour);
-        if (!blend) {
-            WritePixel(kTarget, p, src);
-            continue;
-        }
-        uint32_t a = src >> 24;
-        if (a == 0 && skipClear) continue;
-        WritePixel(kTarget, p, a == 255 ? src : NormalBlend(src, ReadPixel(kTarget, p)));
+        StorePixel<kTarget, kBlend>(p, white ? texel : Modulate(texel, su.colour));
     }
 }
 
-void ShadeSpanFastAny(const Surface& target, const State& st, const Setup& su, int y, int x0, int x1) {
+// Four channels in 16-bit lanes: B, R, G, A from the low end.
+ZK_RASTER_INLINE uint64_t Widen(uint32_t c) { return (c & 0x00FF00FFu) | ((uint64_t)(c & 0xFF00FF00u) << 24); }
+ZK_RASTER_INLINE uint32_t Narrow(uint64_t v) { return (uint32_t)(v & 0x00FF00FFu) | (uint32_t)((v >> 24) & 0xFF00FF00u); }
+
+// Sampling kernels of an unrotated span (v constant along the row).
+enum AxisKernel {
+    kAxisPoint,    // POINT, or LINEAR at exact texel centres, whole-texel step
+    kAxisPointStep,  // POINT with a fractional step
+    kAxisQuarter,  // LINEAR with both fractions 1/2: (sum of four + 2) >> 2
+    kAxisFixed,    // LINEAR with constant fractions
+    kAxisLinear,   // LINEAR with the u fraction changing along the row
+};
+
+// An unrotated span: the texture row(s) and the v fraction are fixed for the
+// row; u steps by the snapped derivative exactly as ShadeSpanFast steps it.
+template <PixelFormat kTarget, int kBlend, bool kArgbTexture, int kKernel>
+ZK_RASTER_INLINE void AxisSpanKernel(uint8_t* p, int n, const Surface& tex, const uint8_t* row0, const uint8_t* row1, int64_t sFine,
+                    int64_t step, int64_t half, uint32_t fy, uint32_t colour) {
+    const int wm = tex.width - 1;
+    const int db = BytesPerPixel(kTarget);
+    const bool white = colour == 0xFFFFFFFFu;
+    auto emit = [&](uint8_t* q, uint32_t texel) { StorePixel<kTarget, kBlend>(q, white ? texel : Modulate(texel, colour)); };
+    if (kKernel == kAxisPointStep) {
+        for (int i = 0; i < n; ++i, p += db, sFine += step) emit(p, FetchTexel<kArgbTexture>(tex, row0, (int)(sFine >> 16) & wm));
+        return;
+    }
+    if (kKernel == kAxisLinear) {
+        for (int i = 0; i < n; ++i, p += db, sFine += step) {
+            int64_t s = (sFine >> 8) - half;
+            int ix = (int)(s >> 8) & wm, ix1 = (ix + 1) & wm;
+            uint32_t texel = Bilinear(FetchTexel<kArgbTexture>(tex, row0, ix), FetchTexel<kArgbTexture>(tex, row0, ix1),
+                                      FetchTexel<kArgbTexture>(tex, row1, ix), FetchTexel<kArgbTexture>(tex, row1, ix1),
+                                      (uint32_t)(s & 255), fy);
+            emit(p, texel);
+        }
+        return;
+    }
+    // The step is whole texels: u advances by `texels` per pixel, its
+    // fraction stays.
+    const int64_t s0 = (sFine >> 8) - half;
+    const int texels = (int)((step >> 16) & wm);
+    const uint32_t fx = (uint32_t)(s0 & 255);
+    int ix = (int)(s0 >> 8) & wm;
+    if (kKernel == kAxisPoint) {
+        for (int i = 0; i < n; ++i, p += db, ix = (ix + texels) & wm) emit(p, FetchTexel<kArgbTexture>(tex, row0, ix));
+    } else if (kKernel == kAxisQuarter && texels == 1) {
+        // Neighbouring pixels share a texel column: carry its sum over.
+        uint64_t left = Widen(FetchTexel<kArgbTexture>(tex, row0, ix)) + Widen(FetchTexel<kArgbTexture>(tex, row1, ix));
+        for (int i = 0; i < n; ++i, p += db) {
+            ix = (ix + 1) & wm;
+            uint64_t right = Widen(FetchTexel<kArgbTexture>(tex, row0, ix)) + Widen(FetchTexel<kArgbTexture>(tex, row1, ix));
+            emit(p, Narrow(((left + right + 0x0002000200020002ull) >> 2) & 0x00FF00FF00FF00FFull));
+            left = right;
+        }
+    } else if (kKernel == kAxisQuarter) {
+        for (int i = 0; i < n; ++i, p += db, ix = (ix + texels) & wm) {
+            int ix1 = (ix + 1) & wm;
+            uint64_t sum = Widen(FetchTexel<kArgbTexture>(tex, row0, ix)) + Widen(FetchTexel<kArgbTexture>(tex, row0, ix1)) +
+                           Widen(FetchTexel<kArgbTexture>(tex, row1, ix)) + Widen(FetchTexel<kArgbTexture>(tex, row1, ix1));
+            emit(p, Narrow(((sum + 0x0002000200020002ull) >> 2) & 0x00FF00FF00FF00FFull));
+        }
+    } else {
+        for (int i = 0; i < n; ++i, p += db, ix = (ix + texels) & wm) {
+            int ix1 = (ix + 1) & wm;
+            emit(p, Bilinear(FetchTexel<kArgbTexture>(tex, row0, ix), FetchTexel<kArgbTexture>(tex, row0, ix1),
+                             FetchTexel<kArgbTexture>(tex, row1, ix), FetchTexel<kArgbTexture>(tex, row1, ix1), fx, fy));
+        }
+    }
+}
+
+template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
+void AxisSpan(const Surface& target, const State& st, const Setup& su, int y, int x0, int x1) {
+    const Surface& tex = *st.texture;
+    const int hm = tex.height - 1;
+    const RowCoord sc = TexRow(su, su.s, y), tc = TexRow(su, su.t, y);
+    const int64_t half = su.linear ? 128 : 0;
+    const int64_t sFine = sc.start + (int64_t)(x0 - sc.originX) * sc.step + 128;
+    const int64_t t = ((tc.start + 128) >> 8) - half;  // the v step is 0
+    const int iy = (int)(t >> 8) & hm;
+    const uint32_t fy = (uint32_t)(t & 255);
+    const uint8_t* row0 = tex.bits + (size_t)iy * tex.pitch;
+    const uint8_t* row1 = tex.bits + (size_t)((iy + 1) & hm) * tex.pitch;
+    uint8_t* p = target.bits + (size_t)y * target.pitch + (size_t)x0 * BytesPerPixel(kTarget);
+    const int n = x1 - x0 + 1;
+    int kernel = (sc.step & 0xFFFF) != 0 ? kAxisPointStep : kAxisPoint;
+    if (su.linear) {
+        if ((sc.step & 0xFFFF) != 0) {
+            kernel = kAxisLinear;
+        } else {
+            uint32_t fx = (uint32_t)(((sFine >> 8) - half) & 255);
+            kernel = fx == 0 && fy == 0 ? kAxisPoint : fx == 128 && fy == 128 ? kAxisQuarter : kAxisFixed;
+        }
+    }
+#define ZK_AXIS_KERNEL(k) \
+    AxisSpanKernel<kTarget, kBlend, kArgbTexture, k>(p, n, tex, row0, row1, sFine, sc.step, half, fy, su.colour)
+    switch (kernel) {
+    case kAxisPoint:
+        return ZK_AXIS_KERNEL(kAxisPoint);
+    case kAxisPointStep:
+        return ZK_AXIS_KERNEL(kAxisPointStep);
+    case kAxisQuarter:
+        return ZK_AXIS_KERNEL(kAxisQuarter);
+    case kAxisFixed:
+        return ZK_AXIS_KERNEL(kAxisFixed);
+    default:
+        return ZK_AXIS_KERNEL(kAxisLinear);
+    }
+#undef ZK_AXIS_KERNEL
+}
+
+using SpanFunction = void (*)(const Surface&, const State&, const Setup&, int, int, int);
+
+template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
+SpanFunction PickSpan(bool axis) {
+    return axis ? AxisSpan<kTarget, kBlend, kArgbTexture> : ShadeSpanFast<kTarget, kBlend, kArgbTexture>;
+}
+
+template <PixelFormat kTarget>
+SpanFunction PickSpan(int blend, bool argbTexture, bool axis) {
+    if (blend == kFastNormal)
+        return argbTexture ? PickSpan<kTarget, kFastNormal, true>(axis) : PickSpan<kTarget, kFastNormal, false>(axis);
+    if (blend == kFastBrighten)
+        return argbTexture ? PickSpan<kTarget, kFastBrighten, true>(axis) : PickSpan<kTarget, kFastBrighten, false>(axis);
+    return argbTexture ? PickSpan<kTarget, kFastStore, true>(axis) : PickSpan<kTarget, kFastStore, false>(axis);
+}
+
+// The fast span function for a state FastSpanApplies accepted. `axis`: the
+// v coordinate does not change along a row.
+SpanFunction PickSpan(const Surface& target, const State& st, bool axis) {
+    int blend = !st.blendEnable ? kFastStore : IsNormalBlend(st) ? kFastNormal : kFastBrighten;
+    bool argb = st.texture->format == kA8R8G8B8;
     switch (target.format) {
     case kR5G6B5:
-        return ShadeSpanFast<kR5G6B5>(target, st, su, y, x0, x1);
+        return PickSpan<kR5G6B5>(blend, argb, axis);
     case kA8R8G8B8:
-        return ShadeSpanFast<kA8R8G8B8>(target, st, su, y, x0, x1);
+        return PickSpan<kA8R8G8B8>(blend, argb, axis);
     case kX8R8G8B8:
-        return ShadeSpanFast<kX8R8G8B8>(target, st, su, y, x0, x1);
+        return PickSpan<kX8R8G8B8>(blend, argb, axis);
     case kR8G8B8:
-        return ShadeSpanFast<kR8G8B8>(target, st, su, y, x0, x1);
+        return PickSpan<kR8G8B8>(blend, argb, axis);
     case kX1R5G5B5:
-        return ShadeSpanFast<kX1R5G5B5>(target, st, su, y, x0, x1);
+        break;
     }
+    return PickSpan<kX1R5G5B5>(blend, argb, axis);
 }
 
 bool IsWholeNumber(double v) { return v == floor(v) && fabs(v) < 1e9; }
@@ -378,7 +539,8 @@ void DrawTriangle(const Surface& target, const State& st, const Vertex& va, cons
                 su.t.dx == 0.0 && su.t.dy == 1.0 && IsWholeNumber(su.s.c) && IsWholeNumber(su.t.c);
     bool passTexel = su.colour == 0xFFFFFFFFu && CombinerPassesTexel(st);
     uint32_t solid = su.textured ? 0 : Combine(st, 0xFFFFFFFFu, su.colour);
-    bool fast = !copy && FastSpanApplies(st, su);
+    SpanFunction fast = nullptr;
+    if (!copy && FastSpanApplies(st, su)) fast = PickSpan(target, st, RowCoord::Fine(su.t.dx) == 0);
     for (int y = su.minY; y <= su.maxY; ++y) {
         int64_t lo = su.minX, hi = su.maxX;
         for (const Edge& e : su.edge) {
@@ -392,7 +554,7 @@ void DrawTriangle(const Surface& target, const State& st, const Vertex& va, cons
         if (lo > hi) continue;
         if (!su.textured && su.flatColour) SolidSpan(target, st, solid, y, (int)lo, (int)hi);
         else if (copy) CopySpan(target, st, su, y, (int)lo, (int)hi, passTexel);
-        else if (fast) ShadeSpanFastAny(target, st, su, y, (int)lo, (int)hi);
+        else if (fast) fast(target, st, su, y, (int)lo, (int)hi);
         else ShadeSpanGeneral(target, st, su, y, (int)lo, (int)hi);
     }
 }
