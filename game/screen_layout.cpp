@@ -11,10 +11,6 @@
 
 static const chr kErrorFile[] = "screen_layout";
 
-// Stands in until the application's globals define the pointer; their
-// definition takes precedence over this one.
-__attribute__((weak)) FontFactory* g_fontFactory = nullptr;
-
 namespace {
 
 constexpr int kLayoutGroup = 1;    // layouts live for the whole run
