@@ -38,7 +38,10 @@ public:
     std::map<int, std::function<void()>> script;
     // Called after every pass with its number, while the game waits.
     std::function<void(int)> afterPass;
-    // A close request is made before this pass, as a safety net.
+    // A close request is made once the pass before this one is presented.
+    // Unlike queued input, which is always read in the next pass, the request
+    // is a window message: the game may still be handling the messages of
+    // the pass just presented, so it takes effect one pass early or on time.
     int closeAtPass = 2000;
 
     int exitCode = -1;
@@ -58,6 +61,9 @@ public:
 
         PlatformTestingSetHeadless(TRUE);
         PlatformTestingResetInput();
+        // One process runs the game once; a run before this one in the same
+        // process left its window class registered.
+        UnregisterClassA("Zarkel", GetModuleHandleA(nullptr));
         PlatformTestingSetVirtualClock(TRUE);
         DWORD boxesBefore = PlatformTestingMessageBoxCount();
 
