@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "raster/raster_internal.h"
 
 namespace zk_raster {
@@ -109,6 +113,18 @@ bool IsNormalBlend(const State& st) {
 ZK_RASTER_INLINE uint32_t NormalBlend(uint32_t src, uint32_t dst) {
     uint32_t a = src >> 24;
     if (a == 255) return src;  // alpha too: 255^2 + da x 0 = 255
+#if defined(__SSE2__)
+    // Div255(s x a + d x (255 - a)) per channel: madd pairs (s, d) with
+    // (a, 255 - a) into 32-bit lanes.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i s16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)src), zero);
+    __m128i d16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)dst), zero);
+    __m128i x = _mm_madd_epi16(_mm_unpacklo_epi16(s16, d16), _mm_set1_epi32((int)(a | ((255 - a) << 16))));
+    x = _mm_add_epi32(x, _mm_set1_epi32(128));
+    x = _mm_srli_epi32(_mm_add_epi32(x, _mm_srli_epi32(x, 8)), 8);
+    x = _mm_packs_epi32(x, x);
+    return (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(x, x));
+#else
     // Div255(s x a + d x (255 - a)) per channel, two channels per 64-bit word.
     const uint64_t ia = 255 - a, mask = 0x000000FF000000FFull, half = 0x0000008000000080ull;
     auto lanes = [](uint32_t c, int shift) {
@@ -120,6 +136,7 @@ ZK_RASTER_INLINE uint32_t NormalBlend(uint32_t src, uint32_t dst) {
     hi = ((hi + ((hi >> 8) & 0x000000FF000000FFull)) >> 8) & mask;
     return (uint32_t)(lo & 0xFF) | (uint32_t)((lo >> 32) << 16) | (uint32_t)((hi & 0xFF) << 8) |
            (uint32_t)((hi >> 32) << 24);
+#endif
 }
 
 // Unscaled, unrotated, point-sampled texture copy: texel (c_s + x, c_t + y).
@@ -224,6 +241,19 @@ bool IsBrightenBlend(const State& st) {
 
 // BlendPixel for SRCCOLOR / SRCALPHA: Div255(s x s + d x sa) per channel.
 ZK_RASTER_INLINE uint32_t BrightenBlend(uint32_t src, uint32_t dst) {
+#if defined(__SSE2__)
+    // Channels in 16-bit lanes; madd pairs (s, d) with (s, sa) into 32 bits;
+    // the packs saturate at 255.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i s16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)src), zero);
+    __m128i d16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)dst), zero);
+    __m128i sa = _mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3));
+    __m128i x = _mm_madd_epi16(_mm_unpacklo_epi16(s16, d16), _mm_unpacklo_epi16(s16, sa));
+    x = _mm_add_epi32(x, _mm_set1_epi32(128));
+    x = _mm_srli_epi32(_mm_add_epi32(x, _mm_srli_epi32(x, 8)), 8);
+    x = _mm_packs_epi32(x, x);
+    return (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(x, x));
+#else
     const uint32_t sa = src >> 24;
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
@@ -232,6 +262,7 @@ ZK_RASTER_INLINE uint32_t BrightenBlend(uint32_t src, uint32_t dst) {
         out |= (v > 255 ? 255 : v) << shift;
     }
     return out;
+#endif
 }
 
 // Blends `src` into the pixel at `p` as BlendPixel would, and stores it.
@@ -378,9 +409,32 @@ ZK_RASTER_INLINE void AxisSpanKernel(uint8_t* p, int n, const Surface& tex, cons
     if (kKernel == kAxisPoint) {
         for (int i = 0; i < n; ++i, p += db, ix = (ix + texels) & wm) StorePixel<kTarget, kBlend>(p, colour, FetchTexel<kArgbTexture>(tex, row0, ix));
     } else if (kKernel == kAxisQuarter && texels == 1) {
+        int i = 0;
+#if defined(__SSE2__)
+        if (kArgbTexture) {
+            // Four pixels at a time while their five texel columns lie inside
+            // the row: the same (sum + 2) >> 2 in 16-bit lanes.
+            const __m128i zero = _mm_setzero_si128(), two = _mm_set1_epi16(2);
+            for (; i + 4 <= n && ix + 4 <= wm; i += 4, ix += 4) {
+                auto load = [](const uint8_t* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+                const uint8_t* a = row0 + (size_t)ix * 4;
+                const uint8_t* b = row1 + (size_t)ix * 4;
+                __m128i l0 = load(a), r0 = load(a + 4), l1 = load(b), r1 = load(b + 4);
+                __m128i lo = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(l0, zero), _mm_unpacklo_epi8(r0, zero)),
+                                           _mm_add_epi16(_mm_unpacklo_epi8(l1, zero), _mm_unpacklo_epi8(r1, zero)));
+                __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(l0, zero), _mm_unpackhi_epi8(r0, zero)),
+                                           _mm_add_epi16(_mm_unpackhi_epi8(l1, zero), _mm_unpackhi_epi8(r1, zero)));
+                lo = _mm_srli_epi16(_mm_add_epi16(lo, two), 2);
+                hi = _mm_srli_epi16(_mm_add_epi16(hi, two), 2);
+                uint32_t out[4];
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(lo, hi));
+                for (int k = 0; k < 4; ++k, p += db) StorePixel<kTarget, kBlend>(p, colour, out[k]);
+            }
+        }
+#endif
         // Neighbouring pixels share a texel column: carry its sum over.
         uint64_t left = Widen(FetchTexel<kArgbTexture>(tex, row0, ix)) + Widen(FetchTexel<kArgbTexture>(tex, row1, ix));
-        for (int i = 0; i < n; ++i, p += db) {
+        for (; i < n; ++i, p += db) {
             ix = (ix + 1) & wm;
             uint64_t right = Widen(FetchTexel<kArgbTexture>(tex, row0, ix)) + Widen(FetchTexel<kArgbTexture>(tex, row1, ix));
             StorePixel<kTarget, kBlend>(p, colour, Narrow(((left + right + 0x0002000200020002ull) >> 2) & 0x00FF00FF00FF00FFull));
