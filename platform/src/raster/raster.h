@@ -10,8 +10,9 @@
 //    by bit replication and quantise by truncation.
 //
 // Two paths draw every primitive: the span path (default: span ends per row,
-// integer inner loops, a direct copy for unscaled unfiltered images) and the
-// per-pixel reference path. Both produce the same pixels; tests hold them to it.
+// integer inner loops, a direct copy for unscaled unfiltered images, kernels
+// for unrotated and rotated textured quads) and the per-pixel reference
+// path. Both produce the same pixels; tests hold them to it.
 #ifndef ZARKEL_PLATFORM_RASTER_RASTER_H
 #define ZARKEL_PLATFORM_RASTER_RASTER_H
 
