@@ -41,7 +41,6 @@ SoundDevice* g_soundDevice = nullptr;
 FontFactory* g_fontFactory = nullptr;
 RandomGenerator* g_random = nullptr;
 Timer* g_timer = nullptr;
-AbilityManager* g_abilityManager = nullptr;
 Font* g_uiFont = nullptr;
 AbilityManagerHooks g_abilityManagerHooks = {};
 

@@ -149,14 +149,14 @@ public:
     uint8* mask;
     int32 tileColumns, tileRows;
     int32 backgroundColumns, backgroundRows;
-    Image*** tiles;          // [tileRows][tileColumns], null where absent
-    Image* minimap;          // 256 x 198, RGB565
-    uint8** tileDirty;       // [tileRows][tileColumns]
-    int32** frameCounts;     // [backgroundRows][backgroundColumns]
-    Image**** frames;        // [backgroundRows][backgroundColumns][frame count]
+    Image*** tiles;       // [tileRows][tileColumns], null where absent
+    Image* minimap;       // 256 x 198, RGB565
+    uint8** tileDirty;    // [tileRows][tileColumns]
+    int32** frameCounts;  // [backgroundRows][backgroundColumns]
+    Image**** frames;     // [backgroundRows][backgroundColumns][frame count]
     int32 animationStep;
     int32 stepCount;
-    uint8** steps;           // [stepCount][backgroundRows x backgroundColumns]
+    uint8** steps;  // [stepCount][backgroundRows x backgroundColumns]
 
     // Seams to the battle; null reads the Engine's avatar list and effects.
     TerrainAvatarView* avatars;

@@ -5,19 +5,17 @@
 #include "game/game_end_screen.h"
 #include "game/in_game_console.h"
 #include "game/option_screen.h"
+#include "game/screen_layout.h"
 #include "game/screen_manager.h"
 #include "game/tiled_image.h"
+#include "library/gui_button.h"
 #include "library/gui_manager.h"
 #include "screens/screen_fixtures.h"
 
 namespace {
 
 struct Makers {
-    Makers() {
-        ScreenManager::makers[ScreenManager::kOptionSlot] = OptionScreen::Make;
-        ScreenManager::makers[ScreenManager::kConsoleSlot] = InGameConsole::Make;
-        ScreenManager::makers[ScreenManager::kGameEndSlot] = GameEndScreen::Make;
-    }
+    Makers() { RegisterScreenMakers(); }
     ~Makers() {
         for (auto& m : ScreenManager::makers) m = nullptr;
     }
@@ -73,6 +71,45 @@ TEST(DemoScreens, CreateScreensMakesAllThreeFromTheDemoArchive) {
         EXPECT_NE(i, nullptr);
     EXPECT_EQ(console->TiledItem(13)->width, 224);  // one pixel per power step
     ASSERT_EQ(console->GetChildCount(), 12);
+}
+
+// Pause from the console, quit from the options dialog, then a key on the
+// credits ends the run, all through the GUI as the main loop feeds it.
+TEST(DemoScreens, PauseQuitAndAKeyEndTheRun) {
+    ScreenWorld world;
+    ScreenArchive archive;
+    archive.InstallDemo();
+    Makers makers;
+    world.screens->CreateScreens();
+    TiledImage logo(10, 10, 64, 64);
+    world.screens->SetBackdrop(&logo);
+    world.screens->SetScreen(ScreenManager::kConsoleSlot);
+    EXPECT_EQ(world.screens->backdrop, nullptr);
+    auto* console = static_cast<InGameConsole*>(world.screens->GetScreen(ScreenManager::kConsoleSlot));
+    auto* credits = static_cast<GameEndScreen*>(world.screens->GetScreen(ScreenManager::kGameEndSlot));
+    Button* pause = console->GetButton(InGameConsole::kPauseButton);
+    const int px = pause->GetX() + pause->GetWidth() / 2, py = pause->GetY() + pause->GetHeight() / 2;
+    world.gui->OnMouseDown(px, py, 0);
+    world.gui->OnMouseUp(px, py, 0);
+    Control* options = world.screens->GetScreen(ScreenManager::kOptionSlot);
+    ASSERT_EQ(world.gui->GetDialog(), options);
+
+    Button* quit = static_cast<OptionScreen*>(options)->buttons[2];
+    const int qx = options->GetX() + quit->GetX() + 10, qy = options->GetY() + quit->GetY() + 10;
+    world.gui->OnMouseDown(qx, qy, 0);
+    world.gui->OnMouseUp(qx, qy, 0);
+    EXPECT_EQ(world.gui->GetDialog(), nullptr);
+    EXPECT_EQ(world.screens->backdrop, &logo);
+    world.gui->OnKeyUp(30);  // no screen layer during the switch: nobody hears it
+    EXPECT_EQ(world.screens->running, 1);
+    world.screens->Update();
+    world.screens->Update();
+    ASSERT_EQ(world.gui->GetScreen(), credits);
+    EXPECT_EQ(credits->sequenceState, GameEndScreen::kWait);
+    world.gui->OnKeyDown(30);
+    world.gui->OnKeyUp(30);
+    EXPECT_EQ(world.screens->running, 0);
+    world.screens->SetBackdrop(nullptr);
 }
 
 }  // namespace

@@ -209,6 +209,10 @@ TEST(InGameConsole, ButtonReleasesAct) {
 
     w.Click(10 + 40 * 4 + 5, 15);  // pass
     EXPECT_EQ(e->turnState, EndTurnState);
+    e->turnState = HumanControl;
+    w.world.gui->OnKeyDown(28);  // Enter on the button that kept the focus
+    w.world.gui->OnKeyUp(28);
+    EXPECT_EQ(e->turnState, EndTurnState);
 
     e->running = 1;
     w.Click(10 + 40 * 3 + 5, 15);  // pause

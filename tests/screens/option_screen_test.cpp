@@ -186,6 +186,27 @@ TEST(OptionScreen, OkAppliesTheSlidersAndResumes) {
     }
 }
 
+// The keyboard focus comes from a click and survives closing the dialog.
+TEST(OptionScreen, ShiftTabAndEnterWorkTheButtons) {
+    OptionWorld o;
+    o.world.gui->SetDialog(o.options);
+    o.Click(143, 95);   // cursor speed 3
+    o.Click(240, 220);  // Cancel: closes, keeps the focus
+    EXPECT_EQ(o.world.cursor->speed, 4);
+    o.world.engine->running = 0;
+    o.world.gui->SetDialog(o.options);
+    EXPECT_EQ(o.options->GetFocusIndex(), 1);
+    o.world.gui->OnKeyDown(42);  // Shift+Tab: back to OK
+    o.world.gui->OnKeyDown(15);
+    o.world.gui->OnKeyUp(42);
+    EXPECT_EQ(o.options->GetFocusIndex(), 0);
+    o.world.gui->OnKeyDown(28);
+    o.world.gui->OnKeyUp(28);
+    EXPECT_EQ(o.world.cursor->speed, 3);
+    EXPECT_EQ(o.world.gui->GetDialog(), nullptr);
+    EXPECT_EQ(o.world.engine->running, 1);
+}
+
 TEST(OptionScreen, CancelKeepsTheValuesUnappliedForTheNextOpening) {
     OptionWorld o;
     o.world.cursor->SetSpeed(5);

@@ -60,9 +60,9 @@ TEST(TerrainOnTheDevice, DrawsTheBackgroundBehindTheTerrainRelativeToTheCamera) 
         // Images are drawn with linear filtering and no half-pixel offset, so
         // the probes keep two pixels away from every colour edge.
         const Probe probes[] = {
-            {32, 27, red},         {30 + 61, 27, red},   {30 + 66, 27, blue}, {30 + 97, 25 + 67, blue},
-            {30 + 102, 27, green}, {27, 27, green},      {32, 22, green},     {30 + 12, 25 + 12, green},
-            {32, 25 + 72, green},  {10, 5, green},       {0, 199, 0},
+            {32, 27, red},         {30 + 61, 27, red}, {30 + 66, 27, blue}, {30 + 97, 25 + 67, blue},
+            {30 + 102, 27, green}, {27, 27, green},    {32, 22, green},     {30 + 12, 25 + 12, green},
+            {32, 25 + 72, green},  {10, 5, green},     {0, 199, 0},
         };
         for (const Probe& p : probes) EXPECT_EQ(at(p.x, p.y), p.colour) << p.x << "," << p.y;
     }

@@ -204,9 +204,11 @@ TEST_F(TerrainTest, RefusesMalformedFiles) {
     const std::vector<uint8_t> background = demo_terrain::WriteBackgroundFile(TwoTileBackground());
     const size_t stepsAt = background.size() - 4 - 2;  // the u16 step count
     const MalformedCase cases[] = {
-        {"terrain header cut short", false, [&] { return std::vector<uint8_t>(terrain.begin(), terrain.begin() + 40); }},
+        {"terrain header cut short", false,
+         [&] { return std::vector<uint8_t>(terrain.begin(), terrain.begin() + 40); }},
         {"terrain tile block cut short", false, [&] { return Cut(terrain, 10); }},
-        {"terrain without its tile bytes", false, [&] { return std::vector<uint8_t>(terrain.begin(), terrain.begin() + 54); }},
+        {"terrain without its tile bytes", false,
+         [&] { return std::vector<uint8_t>(terrain.begin(), terrain.begin() + 54); }},
         {"world width 0", false,
          [&] {
              auto b = terrain;
@@ -221,8 +223,10 @@ TEST_F(TerrainTest, RefusesMalformedFiles) {
              b.resize(b.size() + 1024 * 1024, 0);  // every tile absent
              return b;
          }},
-        {"background header cut short", true, [&] { return std::vector<uint8_t>(background.begin(), background.begin() + 3); }},
-        {"background frames cut short", true, [&] { return std::vector<uint8_t>(background.begin(), background.begin() + 100); }},
+        {"background header cut short", true,
+         [&] { return std::vector<uint8_t>(background.begin(), background.begin() + 3); }},
+        {"background frames cut short", true,
+         [&] { return std::vector<uint8_t>(background.begin(), background.begin() + 100); }},
         {"background frame count beyond the data", true,
          [&] {
              auto b = background;
@@ -253,7 +257,8 @@ TEST_F(TerrainTest, RefusesMalformedFiles) {
                 LoadTerrain(t, c.bytes(), "9-stage/x_terrain");
             ADD_FAILURE() << "loaded";
         } catch (const Error& e) {
-            EXPECT_STREQ(e.Message(), c.background ? "Invalid data (9-stage/x_back)" : "Invalid data (9-stage/x_terrain)");
+            EXPECT_STREQ(e.Message(),
+                         c.background ? "Invalid data (9-stage/x_back)" : "Invalid data (9-stage/x_terrain)");
         }
         t.Release();
         EXPECT_EQ(GroupCount(3), 0);
