@@ -14,6 +14,7 @@
 #include "e2e/demo_archive.h"
 #include "e2e/game_runner.h"
 #include "game/animated_cursor.h"
+#include "game/ability_manager.h"
 #include "game/avatar_database.h"
 #include "game/engine.h"
 #include "game/globals.h"
@@ -33,7 +34,7 @@ bool AllServicesGone() {
     return g_graphicsDevice == nullptr && g_inputDevice == nullptr && g_soundDevice == nullptr &&
            g_resourceManager == nullptr && g_guiManager == nullptr && g_timer == nullptr && g_imageManager == nullptr &&
            g_cursor == nullptr && g_soundManager == nullptr && g_pixelFormatConverter == nullptr &&
-           g_avatarDatabase == nullptr && g_digitImages == nullptr && g_gameData == nullptr && g_engine == nullptr &&
+           g_abilityManager == nullptr && g_avatarDatabase == nullptr && g_digitImages == nullptr && g_gameData == nullptr && g_engine == nullptr &&
            g_screenManager == nullptr && g_uiFont == nullptr;
 }
 
