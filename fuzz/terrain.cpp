@@ -1,6 +1,8 @@
 // Fuzz target: the stage terrain and background file readers on arbitrary
 // bytes (each reader gets the same bytes), then the mask queries, a crater and
 // the minimap on whatever loaded. Images live in memory on a small device.
+#include "game/terrain.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -8,7 +10,6 @@
 #include "game/data_binary_reader.h"
 #include "game/globals.h"
 #include "game/image_manager.h"
-#include "game/terrain.h"
 #include "library/error.h"
 #include "library/graphics.h"
 

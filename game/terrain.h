@@ -79,7 +79,8 @@ public:
     // The same from named files (without ".bin").
     void LoadFiles(const chr* backgroundName, const chr* terrainName);
     // The two halves, from readers positioned at the start of each file; the
-    // caller closes them. A failed read leaves what was made for Release.
+    // caller closes them. Images are made through g_imageManager. A failed
+    // read leaves what was made for Release.
     void LoadBackground(BinaryDataReader* reader);
     void LoadTerrain(BinaryDataReader* reader);
     // Frees every array, then clears image group 3 (also any other image in it).
@@ -91,7 +92,9 @@ public:
 
     // Next animation step (mod step count); 1 when the animation wrapped, else 0.
     int AdvanceBackground();
-    // Parallax background, then the terrain one to one with the camera; each
+    // The background as a parallax layer (it crosses background - view pixels
+    // while the camera crosses world - view; pinned when the world is not
+    // larger than the view) and the terrain one to one with the camera. Each
     // acquires and releases the target's 2D context (nothing when it is taken).
     void DrawBackground(Graphics* target);
     void DrawTerrain(Graphics* target);
@@ -146,14 +149,14 @@ public:
     uint8* mask;
     int32 tileColumns, tileRows;
     int32 backgroundColumns, backgroundRows;
-    Image*** tiles;          // [tileRows][tileColumns], null where absent
-    Image* minimap;          // 256 x 198, RGB565
-    uint8** tileDirty;       // [tileRows][tileColumns]
-    int32** frameCounts;     // [backgroundRows][backgroundColumns]
-    Image**** frames;        // [backgroundRows][backgroundColumns][frame count]
+    Image*** tiles;       // [tileRows][tileColumns], null where absent
+    Image* minimap;       // 256 x 198, RGB565
+    uint8** tileDirty;    // [tileRows][tileColumns]
+    int32** frameCounts;  // [backgroundRows][backgroundColumns]
+    Image**** frames;     // [backgroundRows][backgroundColumns][frame count]
     int32 animationStep;
     int32 stepCount;
-    uint8** steps;           // [stepCount][backgroundRows x backgroundColumns]
+    uint8** steps;  // [stepCount][backgroundRows x backgroundColumns]
 
     // Seams to the battle; null reads the Engine's avatar list and effects.
     TerrainAvatarView* avatars;

@@ -13,9 +13,12 @@ namespace terrain_pixels {
 inline int BytesPerPixel(int format) {
     switch (format) {
         case 0:
-        case 1: return 4;
-        case 2: return 3;
-        default: return 2;
+        case 1:
+            return 4;
+        case 2:
+            return 3;
+        default:
+            return 2;
     }
 }
 
@@ -27,7 +30,8 @@ inline uint32 Load(const uint8* p, int format) {
             return v;
         }
         case 1:
-        case 2: return 0xFF000000u | p[0] | static_cast<uint32>(p[1]) << 8 | static_cast<uint32>(p[2]) << 16;
+        case 2:
+            return 0xFF000000u | p[0] | static_cast<uint32>(p[1]) << 8 | static_cast<uint32>(p[2]) << 16;
         case 3: {
             uint32 w = p[0] | static_cast<uint32>(p[1]) << 8;
             return 0xFF000000u | ((w >> 11) & 31) << 19 | ((w >> 5) & 63) << 10 | (w & 31) << 3;
@@ -43,7 +47,9 @@ inline void Store(uint8* p, int format, uint32 argb) {
     uint32 r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
     switch (format) {
         case 0:
-        case 1: std::memcpy(p, &argb, 4); break;
+        case 1:
+            std::memcpy(p, &argb, 4);
+            break;
         case 2:
             p[0] = static_cast<uint8>(b);
             p[1] = static_cast<uint8>(g);

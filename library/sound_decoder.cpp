@@ -208,7 +208,8 @@ long MemoryTell(void* opaque) { return static_cast<long>(static_cast<SoundOGGDec
 
 }  // namespace
 
-SoundOGGDecoder::SoundOGGDecoder() : foundFormat(0), askedFormat(0), bytesPerSample(0), info(nullptr) {
+SoundOGGDecoder::SoundOGGDecoder()
+    : foundFormat(0), askedFormat(0), bytesPerSample(0), info(nullptr), samplesSinceSeek(false) {
     std::memset(&vf, 0, sizeof(vf));
     source.base = nullptr;
     source.position = 0;
@@ -238,6 +239,7 @@ void SoundOGGDecoder::Attach(const void* data, uint32 size, int soundFormat) {
     callbacks.tell_func = MemoryTell;
     if (ov_open_callbacks(&source, &vf, nullptr, 0, callbacks) != 0) ZK_THROW(kMsgInvalidOgg, 214);
     info = ov_info(&vf, -1);
+    samplesSinceSeek = false;
     if (!info) {
         // A file vorbisfile opened but cannot describe is no use to us.
         ov_clear(&vf);
@@ -252,6 +254,7 @@ void SoundOGGDecoder::Attach(const void* data, uint32 size, int soundFormat) {
 
 void SoundOGGDecoder::Rewind() {
     if (info) ov_pcm_seek(&vf, 0);
+    samplesSinceSeek = false;
 }
 
 uint32 SoundOGGDecoder::GetPosition() {
@@ -273,9 +276,6 @@ uint32 SoundOGGDecoder::GetLength() {
 void SoundOGGDecoder::Decode(void* dest, int /*offset*/, uint32 bytes) {
     char* cursor = static_cast<char*>(dest);
     uint32 remaining = bytes;
-    // Samples read since the last wrap to the start: a pass that ends without
-    // any means the stream has none, and the request would never be met.
-    bool samplesSinceWrap = true;
     while (info && bytesPerSample > 0 && remaining >= static_cast<uint32>(bytesPerSample)) {
         int ask = remaining > static_cast<uint32>(INT_MAX) ? INT_MAX : static_cast<int>(remaining);
         int section = 0;
@@ -283,10 +283,12 @@ void SoundOGGDecoder::Decode(void* dest, int /*offset*/, uint32 bytes) {
         if (n > 0) {
             remaining -= static_cast<uint32>(n);
             cursor += n;
-            samplesSinceWrap = true;
+            samplesSinceSeek = true;
         } else if (n == 0) {
-            if (!samplesSinceWrap || ov_pcm_seek(&vf, 0) != 0) break;
-            samplesSinceWrap = false;
+            // The end: wrap to the start, unless nothing came since the last
+            // wrap (a stream without samples would never meet the request).
+            if (!samplesSinceSeek || ov_pcm_seek(&vf, 0) != 0) break;
+            samplesSinceSeek = false;
         } else if (n != OV_HOLE) {
             break;  // a damaged stream: the rest stays silent
         }

@@ -139,6 +139,7 @@ private:
     int askedFormat;
     int bytesPerSample;
     vorbis_info* info;  // null while nothing is open
+    bool samplesSinceSeek;  // decoded anything since the open or the last seek to 0
     OggVorbis_File vf;
     MemorySource source;
 };

@@ -8,12 +8,12 @@
 
 #include "effects/battle_fixture.h"
 
-struct FrameSpec {
+struct FrameShape {
     int width, height, dx, dy;
 };
 
 struct KindTable {
-    std::vector<FrameSpec> frames;
+    std::vector<FrameShape> frames;
     std::vector<int> sequence;
     std::vector<int64_t> params;
 };
@@ -21,7 +21,7 @@ struct KindTable {
 // Items 1-6 of a kind table; images embedded (binary) or named (text).
 inline void WriteKind(DataWriter& w, const KindTable& t) {
     w.U16(static_cast<uint16_t>(t.frames.size()));
-    for (const FrameSpec& f : t.frames) {
+    for (const FrameShape& f : t.frames) {
         DataPicture picture = SolidPicture(f.width, f.height);
         w.Image(&picture, "effect/frame");
         w.S16(static_cast<int16_t>(f.dx));

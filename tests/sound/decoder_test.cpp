@@ -356,6 +356,8 @@ TEST(SoundOGGDecoder, DamagedAndEmptyStreamsEndTheRequest) {
     for (size_t i = flipped.size() / 3; i < flipped.size(); i += 97) flipped[i] ^= 0x5A;
     damaged.push_back(flipped);
     damaged.push_back(EncodeOggVorbis(pcm.data(), 0, 2, 44100));  // no samples at all
+    // Claims samples but gives none; seeking it to the start then breaks libogg.
+    damaged.push_back(ReadFileBytes(FixturePath("damaged_no_samples.ogg")));
     for (size_t k = 0; k < damaged.size(); ++k) {
         SCOPED_TRACE(k);
         SoundOGGDecoder decoder;

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "library/error.h"
+#include "library/sound_manager.h"
 #include "library/sound_stream_buffer.h"
 #include "sound/sound_fixtures.h"
 
@@ -219,6 +220,30 @@ TEST_F(StreamTest, RefusedNotificationsLeaveNothingBehind) {
     EXPECT_EQ(PlatformTestingLiveSoundBuffers(), buffers + 1);
     delete empty;
     delete s;
+}
+
+// A streamed sound played as a one-shot sounds one ring pass, then the
+// manager's worker releases it, joining its refill thread.
+TEST_F(StreamTest, StreamedOneShotThroughTheManager) {
+    SoundManager* manager = new SoundManager(&device);
+    manager->Start();
+    manager->SetSoundVolume(100);
+    int id = manager->AddSound(4, new RampFactory(&log), false, 2);
+    ASSERT_EQ(id, 1);
+    PlatformTestingClearAudioCapture();
+    manager->PlaySound(id);
+    EXPECT_EQ(log.open, 1);
+    for (int t = 0; t < 5000 && manager->OneShotCount() > 0; t += 50) {
+        PlatformTestingAdvanceClock(50);
+        Sync();
+        WaitUntil([&] { return manager->OneShotCount() == 0; }, 5);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return manager->OneShotCount() == 0; }));
+    EXPECT_EQ(log.open, 0);
+    std::vector<int16_t> out = Captured(0, 44100);
+    for (size_t f = 0; f < out.size() / 2; f += 101) ASSERT_EQ(out[2 * f], StreamSample(f)) << f;
+    manager->Finalize();
+    delete manager;
 }
 
 }  // namespace

@@ -80,14 +80,10 @@ TEST(TerrainFindSurface, SearchesUpOrDownInTheColumn) {
         int result, surface;
     };
     const Case cases[] = {
-        {"air above flat ground", 0, 100, 2, 299},
-        {"five rows deep in the ground", 0, 305, 2, 299},
-        {"on the surface row", 0, 299, 2, 299},
-        {"far above the terrain", 0, -500, 2, 299},
-        {"below the lowest ground", 0, 370, 0, -1},
-        {"solid to the top", 3, 50, 1, -1},
-        {"inside the overhang", 2, 110, 2, 99},
-        {"under the overhang", 2, 125, 2, 299},
+        {"air above flat ground", 0, 100, 2, 299},      {"five rows deep in the ground", 0, 305, 2, 299},
+        {"on the surface row", 0, 299, 2, 299},         {"far above the terrain", 0, -500, 2, 299},
+        {"below the lowest ground", 0, 370, 0, -1},     {"solid to the top", 3, 50, 1, -1},
+        {"inside the overhang", 2, 110, 2, 99},         {"under the overhang", 2, 125, 2, 299},
         {"a column beside the terrain", 7, 100, 0, -1},
     };
     for (const Case& c : cases) {
@@ -229,7 +225,8 @@ TEST_F(TerrainTest, CarvesAnEllipseAndRecoloursItsRim) {
     EXPECT_EQ(tile->lockDepth, 0);
     // The ends of the axes stay solid; the cells next to them are cleared.
     for (auto [x, y] : {std::pair{22, 32}, {42, 32}, {32, 22}, {32, 42}}) EXPECT_EQ(t.CellAt(x, y), 2) << x << "," << y;
-    for (auto [x, y] : {std::pair{23, 32}, {41, 32}, {32, 23}, {32, 41}, {32, 32}}) EXPECT_EQ(t.CellAt(x, y), 0) << x << "," << y;
+    for (auto [x, y] : {std::pair{23, 32}, {41, 32}, {32, 23}, {32, 41}, {32, 32}})
+        EXPECT_EQ(t.CellAt(x, y), 0) << x << "," << y;
     // Picture: cleared inside, the rim band recoloured, beyond it untouched.
     EXPECT_EQ(tile->At(32, 32), 0u);
     EXPECT_EQ(tile->At(23, 32), 0u);

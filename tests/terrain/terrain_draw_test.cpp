@@ -54,10 +54,10 @@ TEST_F(TerrainTest, DrawsTerrainTilesRelativeToTheCamera) {
     };
     const Case cases[] = {
         {120, 40, {{a, 5 - 20, 7 + 10}, {c, 5 + 108, 7 + 10}}},
-        {0, 0, {{a, 5 + 100, 7 + 50}}},               // the third tile starts at x = 228, beyond the view
-        {164, 0, {{c, 5 + 64, 7 + 50}}},              // the first tile ends exactly at the view's left edge
-        {0, -50, {}},                                 // the row starts at y = 100, the view's height
-        {0, 113, {{a, 5 + 100, 7 - 63}}},             // one row of the tile still shows at the top
+        {0, 0, {{a, 5 + 100, 7 + 50}}},    // the third tile starts at x = 228, beyond the view
+        {164, 0, {{c, 5 + 64, 7 + 50}}},   // the first tile ends exactly at the view's left edge
+        {0, -50, {}},                      // the row starts at y = 100, the view's height
+        {0, 113, {{a, 5 + 100, 7 - 63}}},  // one row of the tile still shows at the top
         {228 + 1 - 200, 0, {{a, 5 + 100 - 29, 57}, {c, 5 + 199, 57}}},
     };
     for (const Case& k : cases) {
@@ -93,8 +93,8 @@ TEST_F(TerrainTest, DrawsBackgroundAsAParallaxLayer) {
     std::vector<Placed> expected;
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 4; ++c)
-            expected.push_back({frame(r, c, (r == 0 && c == 0) || (r == 1 && c == 3) ? 1 : 0), 10 + c * 64 - 28,
-                                20 + r * 64 - 14});
+            expected.push_back(
+                {frame(r, c, (r == 0 && c == 0) || (r == 1 && c == 3) ? 1 : 0), 10 + c * 64 - 28, 20 + r * 64 - 14});
     EXPECT_EQ(Drawn(device.screen), expected);
 
     // At the far end the background's far edge meets the view's: offsets 56, 28.
@@ -134,14 +134,16 @@ TEST_F(TerrainTest, MinimapSamplesTilesAtTheComputedPlacement) {
         for (int x = 0; x < 128; ++x) f.argb[y * 128 + x] = 0xFF000000u | (x * 2) << 16 | (y % 64) * 4 << 8 | 0x80;
     for (int y = 0; y < 64; ++y)
         for (int x = 64; x < 128; ++x) f.argb[y * 128 + x] = 0;  // tile (0, 1) absent
-    f.argb[64 * 128 + 4] = 0;                                 // one transparent pixel
+    f.argb[64 * 128 + 4] = 0;                                    // one transparent pixel
     Terrain t;
     LoadTerrain(t, demo_terrain::WriteTerrainFile(f));
     t.UpdateMinimap();
     EXPECT_EQ(t.minimapStale, 0);
     MemImage* map = Mem(t.minimap);
     EXPECT_EQ(map->lockDepth, 0);
-    auto rgb565 = [](uint32_t p) { return static_cast<uint16_t>(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x1F)); };
+    auto rgb565 = [](uint32_t p) {
+        return static_cast<uint16_t>(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x1F));
+    };
 
     // Minimap (64 + j, 52 + k) shows terrain pixel (4j, 4k).
     for (auto [j, k] : {std::pair{0, 0}, {3, 5}, {15, 15}, {2, 16}, {10, 127}}) {
@@ -228,8 +230,11 @@ TEST_F(TerrainTest, MinimapDotsFollowTeamsModesAndEdges) {
         std::vector<RectCall> dots;
     };
     const Case cases[] = {
-        {0, {{500 + 98, 10 + 75, 5, 5, green}, {500 + 8, 10 + 35, 5, 5, red}, {500 + 198, 10 + 100, 5, 5, green},
-             {500 + 251, 10 + 100, 5, 5, green}}},
+        {0,
+         {{500 + 98, 10 + 75, 5, 5, green},
+          {500 + 8, 10 + 35, 5, 5, red},
+          {500 + 198, 10 + 100, 5, 5, green},
+          {500 + 251, 10 + 100, 5, 5, green}}},
         {1, {{500 + 98, 10 + 75, 5, 5, green}, {500 + 198, 10 + 100, 5, 5, green}, {500 + 251, 10 + 100, 5, 5, green}}},
         {2, {{500 + 98, 10 + 75, 5, 5, green}}},
     };

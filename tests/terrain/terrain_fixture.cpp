@@ -29,12 +29,14 @@ void MemImage::Lock(void** b, int* w, int* h, int* p, int* f) {
 uint32_t MemImage::At(int x, int y) const {
     const uint8_t* p = &bits[static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * BytesPerPixel(format)];
     switch (format) {
-        case 0: return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+        case 0:
+            return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
         case 3: {
             uint32_t w = p[0] | p[1] << 8;
             return 0xFF000000u | ((w >> 11) & 31) << 19 | ((w >> 5) & 63) << 10 | (w & 31) << 3;
         }
-        default: return 0xFF000000u | p[0] | p[1] << 8 | p[2] << 16;
+        default:
+            return 0xFF000000u | p[0] | p[1] << 8 | p[2] << 16;
     }
 }
 

@@ -12,11 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "game/image_manager.h"
 #include "game/terrain.h"
 #include "library/graphics.h"
 #include "tools/zarkel_demo/demo_terrain.h"
-
-#include "game/image_manager.h"
 
 class MemImage : public Image, public Graphics {
 public:

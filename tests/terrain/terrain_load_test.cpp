@@ -2,6 +2,8 @@
 // minimap, animation; malformed files refused; the demo stages.
 #include <functional>
 
+#include "game/effect_manager.h"
+#include "game/engine.h"
 #include "game/game_data.h"
 #include "game/globals.h"
 #include "game/image_manager.h"
@@ -202,9 +204,11 @@ TEST_F(TerrainTest, RefusesMalformedFiles) {
     const std::vector<uint8_t> background = demo_terrain::WriteBackgroundFile(TwoTileBackground());
     const size_t stepsAt = background.size() - 4 - 2;  // the u16 step count
     const MalformedCase cases[] = {
-        {"terrain header cut short", false, [&] { return std::vector<uint8_t>(terrain.begin(), terrain.begin() + 40); }},
+        {"terrain header cut short", false,
+         [&] { return std::vector<uint8_t>(terrain.begin(), terrain.begin() + 40); }},
         {"terrain tile block cut short", false, [&] { return Cut(terrain, 10); }},
-        {"terrain without its tile bytes", false, [&] { return std::vector<uint8_t>(terrain.begin(), terrain.begin() + 54); }},
+        {"terrain without its tile bytes", false,
+         [&] { return std::vector<uint8_t>(terrain.begin(), terrain.begin() + 54); }},
         {"world width 0", false,
          [&] {
              auto b = terrain;
@@ -219,8 +223,10 @@ TEST_F(TerrainTest, RefusesMalformedFiles) {
              b.resize(b.size() + 1024 * 1024, 0);  // every tile absent
              return b;
          }},
-        {"background header cut short", true, [&] { return std::vector<uint8_t>(background.begin(), background.begin() + 3); }},
-        {"background frames cut short", true, [&] { return std::vector<uint8_t>(background.begin(), background.begin() + 100); }},
+        {"background header cut short", true,
+         [&] { return std::vector<uint8_t>(background.begin(), background.begin() + 3); }},
+        {"background frames cut short", true,
+         [&] { return std::vector<uint8_t>(background.begin(), background.begin() + 100); }},
         {"background frame count beyond the data", true,
          [&] {
              auto b = background;
@@ -251,7 +257,8 @@ TEST_F(TerrainTest, RefusesMalformedFiles) {
                 LoadTerrain(t, c.bytes(), "9-stage/x_terrain");
             ADD_FAILURE() << "loaded";
         } catch (const Error& e) {
-            EXPECT_STREQ(e.Message(), c.background ? "Invalid data (9-stage/x_back)" : "Invalid data (9-stage/x_terrain)");
+            EXPECT_STREQ(e.Message(),
+                         c.background ? "Invalid data (9-stage/x_back)" : "Invalid data (9-stage/x_terrain)");
         }
         t.Release();
         EXPECT_EQ(GroupCount(3), 0);
@@ -321,4 +328,23 @@ TEST_F(DemoStageTest, MissingFileIsNamed) {
     } catch (const Error& e) {
         EXPECT_STREQ(e.Message(), "File not found (9-stage/no_such_terrain.bin)");
     }
+}
+
+TEST_F(DemoStageTest, ABlastThrowsTheStagesDebrisIntoTheBattlesEffects) {
+    Terrain t;
+    t.Load(0);
+    EffectManager effects;
+    effects.Load();
+    Engine engine;
+    engine.effects = &effects;
+    Engine* previousEngine = g_engine;
+    g_engine = &engine;
+    int sy = 0;
+    ASSERT_EQ(t.FindSurface(t.startX[0], 0, &sy), 2);
+    t.Explode(t.startX[0], sy + 10, 30, 30, 0, -512);
+    g_engine = previousEngine;
+    engine.effects = nullptr;
+    EXPECT_EQ(effects.Count(), 1);
+    EXPECT_EQ(t.CellAt(t.startX[0], sy + 10), 0);
+    effects.Clear();
 }

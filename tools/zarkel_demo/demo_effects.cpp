@@ -39,10 +39,13 @@ void Fill(Picture& p, int x0, int y0, int x1, int y1, uint32_t c) {
             if (x >= 0 && y >= 0 && x < p.width && y < p.height) p.At(x, y) = c;
 }
 
-// Glyphs 10 x 14: seven-segment digits, then '+', '-', '%', ',' and '.'.
+// Glyph ink: the same, one pixel in from the rim.
+void Ink(Picture& p, int x0, int y0, int x1, int y1, uint32_t c) { Fill(p, x0 + 1, y0 + 1, x1 + 1, y1 + 1, c); }
+
+// Glyphs 12 x 16 (ink 10 x 14 inside a 1-pixel rim): seven-segment digits, then '+', '-', '%', ',' and '.'.
 // White with a dark rim, so the effect's colour tints them.
 Picture Glyph(int index) {
-    Picture p(10, 14, 0);
+    Picture p(12, 16, 0);
     const uint32_t ink = Argb(255, 255, 255, 255);
     // Segments a..g as rectangles.
     const int seg[7][4] = {{2, 0, 7, 1},  {8, 2, 9, 5}, {8, 8, 9, 11}, {2, 12, 7, 13},
@@ -52,22 +55,22 @@ Picture Glyph(int index) {
     if (index < 10) {
         for (const char* s = digits[index]; *s; ++s) {
             const int* r = seg[*s - 'a'];
-            Fill(p, r[0], r[1], r[2], r[3], ink);
+            Ink(p, r[0], r[1], r[2], r[3], ink);
         }
     } else if (index == 10) {  // '+'
-        Fill(p, 1, 6, 8, 7, ink);
-        Fill(p, 4, 3, 5, 10, ink);
+        Ink(p, 1, 6, 8, 7, ink);
+        Ink(p, 4, 3, 5, 10, ink);
     } else if (index == 11) {  // '-'
-        Fill(p, 1, 6, 8, 7, ink);
+        Ink(p, 1, 6, 8, 7, ink);
     } else if (index == 12) {  // '%'
-        Fill(p, 0, 0, 2, 2, ink);
-        Fill(p, 7, 11, 9, 13, ink);
-        for (int y = 0; y < 14; ++y) Fill(p, 8 - y * 8 / 13, y, 9 - y * 8 / 13, y, ink);
+        Ink(p, 0, 0, 2, 2, ink);
+        Ink(p, 7, 11, 9, 13, ink);
+        for (int y = 0; y < 14; ++y) Ink(p, 8 - y * 8 / 13, y, 9 - y * 8 / 13, y, ink);
     } else if (index == 13) {  // ','
-        Fill(p, 4, 11, 5, 12, ink);
-        Fill(p, 3, 13, 4, 13, ink);
+        Ink(p, 4, 11, 5, 12, ink);
+        Ink(p, 3, 13, 4, 13, ink);
     } else {  // '.'
-        Fill(p, 4, 12, 5, 13, ink);
+        Ink(p, 4, 12, 5, 13, ink);
     }
     // A half-transparent dark rim around the ink.
     Picture out = p;

@@ -2,15 +2,19 @@
 // (rolling grassland with a floating ledge under a cloudy sky) and "Amber
 // Dunes" (sand dunes with a sandstone arch under a sunset). File names follow
 // the demo stage catalogue: "9-stage/stage<N>_back.bin", "..._terrain.bin".
+#include "tools/zarkel_demo/demo_terrain.h"
+
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "tools/zarkel_demo/demo_content.h"
-#include "tools/zarkel_demo/demo_terrain.h"
 
 namespace {
+
+// The debris row of the demo effect catalogue (a multi-burst of rocks).
+constexpr int kDebrisEffectRow = 0;
 
 using demo_terrain::BackgroundFile;
 using demo_terrain::TerrainFile;
@@ -108,7 +112,7 @@ TerrainFile BuildTerrain(const Stage& s) {
     t.originX = 0;
     t.originY = s.originY;
     t.rimColour = s.rim;
-    t.debrisEffect = 0;
+    t.debrisEffect = kDebrisEffectRow;
     t.Resize(s.worldWidth, s.terrainHeight);
     for (int x = 0; x < t.width; ++x) {
         int top = s.surface(x);
@@ -199,8 +203,10 @@ BackgroundFile DunesBackground() {
                                      : Mix(Rgb(240, 130, 70), Rgb(250, 190, 110), (y - 350) * 256 / 350);
                 int dx = x - sunX, dy = y - sunY;
                 int d2 = dx * dx + dy * dy, r = 70 + f * 3;
-                if (d2 < r * r) c = Mix(c, Rgb(255, 235, 160), 220);
-                else if (d2 < (r + 25) * (r + 25)) c = Mix(c, Rgb(255, 200, 130), 70 + f * 20);
+                if (d2 < r * r)
+                    c = Mix(c, Rgb(255, 235, 160), 220);
+                else if (d2 < (r + 25) * (r + 25))
+                    c = Mix(c, Rgb(255, 200, 130), 70 + f * 20);
                 // Mesas on the horizon.
                 int m = x % 360, edge = m < 90 ? 90 - m : (m > 270 ? m - 270 : 0);
                 int mesa = m < 360 - 20 && m > 20 ? 420 + edge * 2 : 470;
