@@ -638,9 +638,23 @@ void DrawTriangle(const Surface& target, const State& st, const Vertex& va, cons
     uint32_t solid = su.textured ? 0 : Combine(st, 0xFFFFFFFFu, su.colour);
     SpanFunction fast = nullptr;
     if (!copy && FastSpanApplies(st, su)) fast = PickSpan(target, st, RowCoord::Fine(su.t.dx) == 0);
+    // A vertical edge bounds every row alike: its bound is taken once.
+    int64_t rowLo = su.minX, rowHi = su.maxX;
+    const Edge* sloped[3];
+    int slopedCount = 0;
+    for (const Edge& e : su.edge) {
+        if (e.dx == 0 && e.dy != 0) {
+            int64_t a = -e.dy * 256, k = e.dy * e.ax;
+            if (a > 0) rowLo = std::max(rowLo, CeilDiv(e.bias - k, a));
+            else rowHi = std::min(rowHi, FloorDiv(k - e.bias, -a));
+        } else {
+            sloped[slopedCount++] = &e;
+        }
+    }
     for (int y = su.minY; y <= su.maxY; ++y) {
-        int64_t lo = su.minX, hi = su.maxX;
-        for (const Edge& e : su.edge) {
+        int64_t lo = rowLo, hi = rowHi;
+        for (int i = 0; i < slopedCount; ++i) {
+            const Edge& e = *sloped[i];
             // E(x) = -dy * 256 * x + k, inside when E(x) >= bias.
             int64_t a = -e.dy * 256;
             int64_t k = e.dx * (y * 256 - e.ay) + e.dy * e.ax;
