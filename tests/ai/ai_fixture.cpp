@@ -6,7 +6,7 @@
 
 void AiTest::SetUp() {
     previousEngine = g_engine;
-    previousMembers = g_engineMembers;
+    previousMembers_ = g_engineMembers;
     g_engine = &engine;
     g_engineMembers = &members;
     engine.terrain = &terrain;
@@ -29,7 +29,7 @@ void AiTest::TearDown() {
     engine.avatars = nullptr;
     engine.battleRandom = nullptr;
     engine.controllerList = nullptr;
-    g_engineMembers = previousMembers;
+    g_engineMembers = previousMembers_;
     g_engine = previousEngine;
 }
 

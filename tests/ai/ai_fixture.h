@@ -74,8 +74,11 @@ protected:
     LcgRandomGenerator random;
     AiMembers members;
 
+    // The bindings installed before the test: the game's own.
+    EngineMembers* previousMembers() const { return previousMembers_; }
+
 private:
-    EngineMembers* previousMembers = nullptr;
+    EngineMembers* previousMembers_ = nullptr;
     Engine* previousEngine = nullptr;
 };
 

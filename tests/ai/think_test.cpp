@@ -211,3 +211,28 @@ TEST_F(AiTest, CreateAiPicksTheClassByIdAndName) {
         }
     }
 }
+
+TEST_F(AiTest, GameBindingsMakeAttachRunAndDeleteControllers) {
+    Place({{300, 0, 90, "ZOB"}, {500, 1}});
+    EngineMembers* game = previousMembers();
+    AvatarAiHooks* previous = g_avatarAiHooks;
+    AiList* made = game->NewAiList();
+    EXPECT_EQ(g_avatarAiHooks, AiList::AvatarHooks());
+    AiController* c = game->CreateAi(0, 0);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->aimErrorRange, 90);
+    EXPECT_EQ(game->CreateAi(5, 1), nullptr);
+    game->AiAttach(c, list.Get(0));
+    EXPECT_EQ(list.Get(0)->controller, c);
+    game->AiListAdd(made, c);
+    made->Broadcast(kAiEventMoved, 1, 2);
+    EXPECT_EQ(c->ringWrite, 1);
+    game->AiRun(c);
+    EXPECT_EQ(c->runState, 1);
+    game->AiShutdown(c);
+    game->AiListClear(made);
+    EXPECT_EQ(made->count, 0);
+    game->Delete(c);
+    game->Delete(made);
+    g_avatarAiHooks = previous;
+}
