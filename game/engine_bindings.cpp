@@ -1,6 +1,7 @@
 // The battle members the Engine uses in the game: each operation forwards to
 // the real class where it exists. Members not listed here stay with
 // EngineMembers' "nothing there" answers until their classes are bound.
+#include "game/ability_manager.h"
 #include "game/ai.h"
 #include "game/ai_list.h"
 #include "game/avatar.h"
@@ -10,6 +11,7 @@
 #include "game/engine_members.h"
 #include "game/globals.h"
 #include "game/screen_manager.h"
+#include "game/sound_manager_ex.h"
 #include "game/terrain.h"
 #include "game/weather_controller.h"
 #include "library/random_generator.h"
@@ -83,6 +85,18 @@ public:
         if (!g_avatarDatabase) return false;
         g_avatarDatabase->GetEquipment(record, out);
         return true;
+    }
+
+    // The ability catalogue; with none loaded no ability exists.
+    int AbilityGetType(int id) override { return g_abilityManager ? g_abilityManager->GetType(id) : -1; }
+    int AbilityGetCost(int id) override { return g_abilityManager ? g_abilityManager->GetCost(id) : 0; }
+    int AbilityGetExtra(int id) override { return g_abilityManager ? g_abilityManager->GetExtra(id) : 0; }
+    int AbilityGetSound(int id) override { return g_abilityManager ? g_abilityManager->GetSound(id) : -1; }
+    void AbilityApply(int id, Avatar* target) override {
+        if (g_abilityManager) g_abilityManager->Apply(id, target);
+    }
+    void PlaySound(int handle) override {
+        if (g_soundManager) g_soundManager->PlaySound(handle);
     }
 
     // The credits screen comes in over the current one.

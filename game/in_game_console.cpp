@@ -180,10 +180,11 @@ void InGameConsole::OnHidden(Control*) {
 void InGameConsole::OnButtonReleased(Button* button) {
     const int id = button->GetId();
     if (id >= kSkillButton0 && id < kPauseButton) {
+        if (g_engine != nullptr) g_engine->UseSkillNow(id - kSkillButton0);
+        // One choice: the other skill buttons let go.
         for (int other = kSkillButton0; other < kPauseButton; ++other) {
             if (other != id) GetButton(other)->SetPressed(0);
         }
-        if (g_engine != nullptr) g_engine->UseSkillNow(id - kSkillButton0);
         return;
     }
     if (id >= kItemButton0 && id <= kLastButton) {

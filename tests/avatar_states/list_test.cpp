@@ -246,8 +246,8 @@ TEST_F(AvatarListTest, OnlyAvatarsNearTheScreenAreDrawn) {
         bool drawn;
     };
     // Feet at world (100, 149); screen = world - scroll.
-    const Case cases[] = {{228, 0, false}, {227, 0, true},    {100 - 927, 0, true}, {100 - 928, 0, false},
-                          {0, 277, false}, {0, 276, true},    {0, 149 - 727, true}, {0, 149 - 728, false}};
+    const Case cases[] = {{228, 0, false}, {227, 0, true}, {100 - 927, 0, true}, {100 - 928, 0, false},
+                          {0, 277, false}, {0, 276, true}, {0, 149 - 727, true}, {0, 149 - 728, false}};
     for (const Case& c : cases) {
         avatars.SetScroll(c.scrollX, c.scrollY);
         RecordingGraphics g;
