@@ -1,6 +1,7 @@
 // The battle members the Engine uses in the game: each operation forwards to
 // the real class where it exists. Members not listed here stay with
 // EngineMembers' "nothing there" answers until their classes are bound.
+#include "game/ability_bindings.h"
 #include "game/ability_manager.h"
 #include "game/ai.h"
 #include "game/ai_list.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-class GameMembers : public EngineMembers {
+class GameMembers : public AbilityBindings<EngineMembers> {
 public:
     Terrain* NewTerrain() override { return new Terrain(); }
     void Delete(Terrain* t) override { delete t; }
