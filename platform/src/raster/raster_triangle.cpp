@@ -192,6 +192,8 @@ void CopySpan(const Surface& target, const State& st, const Setup& su, int y, in
 }
 
 // Untextured constant colour.
+void BlendSpan565(uint8_t* p, const uint32_t* src, int n);
+
 void SolidSpan(const Surface& target, const State& st, uint32_t src, int y, int x0, int x1) {
     if (!st.blendEnable || (IsNormalBlend(st) && (src >> 24) == 255)) {
         FillSurface(target, x0, y, x1 + 1, y + 1, src);
@@ -201,6 +203,12 @@ void SolidSpan(const Surface& target, const State& st, uint32_t src, int y, int 
     int db = BytesPerPixel(target.format);
     uint8_t* p = target.bits + (size_t)y * target.pitch + (size_t)x0 * db;
     bool normal = IsNormalBlend(st);
+    if (normal && target.format == kR5G6B5) {
+        uint32_t run[64];
+        for (uint32_t& v : run) v = src;
+        for (int x = x0; x <= x1; x += 64) BlendSpan565(p + (size_t)(x - x0) * 2, run, std::min(64, x1 - x + 1));
+        return;
+    }
     for (int x = x0; x <= x1; ++x, p += db) {
         uint32_t d = ReadPixel(target.format, p);
         WritePixel(target.format, p, normal ? NormalBlend(src, d) : BlendPixel(st, src, d));
@@ -287,6 +295,47 @@ ZK_RASTER_INLINE void StorePixel(uint8_t* p, uint32_t colour, uint32_t texel) {
     StorePixel<kTarget, kBlend>(p, Tint(texel, colour));
 }
 
+// SRCALPHA / INVSRCALPHA of `n` ARGB sources into R5G6B5 pixels at `p`,
+// the bytes StorePixel<kR5G6B5, kFastNormal> gives: with 565 storage an
+// opaque source stores itself and a transparent one its destination back.
+void BlendSpan565(uint8_t* p, const uint32_t* src, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c31 = _mm_set1_epi32(31), c63 = _mm_set1_epi32(63), alpha = _mm_set1_epi32((int)0xFF000000u);
+    const __m128i c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
+    const __m128i bias32 = _mm_set1_epi32(0x8000), bias16 = _mm_set1_epi16((short)0x8000);
+    for (; i + 4 <= n; i += 4, p += 8) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i raw = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+        // Expand by bit replication, as ReadPixel does.
+        __m128i r = _mm_and_si128(_mm_srli_epi32(raw, 11), c31);
+        __m128i g = _mm_and_si128(_mm_srli_epi32(raw, 5), c63);
+        __m128i b = _mm_and_si128(raw, c31);
+        r = _mm_or_si128(_mm_slli_epi32(r, 3), _mm_srli_epi32(r, 2));
+        g = _mm_or_si128(_mm_slli_epi32(g, 2), _mm_srli_epi32(g, 4));
+        b = _mm_or_si128(_mm_slli_epi32(b, 3), _mm_srli_epi32(b, 2));
+        __m128i d = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(r, 16), _mm_slli_epi32(g, 8)), _mm_or_si128(b, alpha));
+        // Div255(s x a + d x (255 - a)) in 16-bit lanes, two pixels a word.
+        auto blend = [&](__m128i s16, __m128i d16) {
+            __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+            __m128i x = _mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(c255, a)));
+            x = _mm_add_epi16(x, c128);
+            return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+        };
+        __m128i out = _mm_packus_epi16(blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                                       blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+        // Store truncated, as WritePixel does.
+        __m128i v = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(out, 8), _mm_set1_epi32(0xF800)),
+                                              _mm_and_si128(_mm_srli_epi32(out, 5), _mm_set1_epi32(0x07E0))),
+                                 _mm_and_si128(_mm_srli_epi32(out, 3), c31));
+        v = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(v, bias32), _mm_sub_epi32(v, bias32)), bias16);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    }
+#endif
+    for (; i < n; ++i, p += 2) StorePixel<kR5G6B5, kFastNormal>(p, src[i]);
+}
+
 // Whether the span fast paths compute what ShadePixel computes: a
 // power-of-two wrapped texture, stage 0 as texture x diffuse (or the texture
 // alone), and one of the FastBlend blends.
@@ -314,22 +363,18 @@ bool FastSpanApplies(const State& st, const Setup& su) {
 // The per-pixel pipeline of ShadePixel for the states FastSpanApplies allows,
 // with the sampler and blend written out (any orientation).
 template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
-void ShadeSpanFast(const Surface& target, const State& st, const Setup& su, int y, int x0, int x1) {
-    const Surface& tex = *st.texture;
+void ShadeRunFast(uint8_t* p, int n, const Surface& tex, bool linear, uint32_t colour, int64_t sFine, int64_t sStep,
+                  int64_t tFine, int64_t tStep) {
     const int wm = tex.width - 1, hm = tex.height - 1;
-    const RowCoord sc = TexRow(su, su.s, y), tc = TexRow(su, su.t, y);
-    const int64_t half = su.linear ? 128 : 0;
-    int64_t sFine = sc.start + (int64_t)(x0 - sc.originX) * sc.step + 128;
-    int64_t tFine = tc.start + (int64_t)(x0 - tc.originX) * tc.step + 128;
+    const int64_t half = linear ? 128 : 0;
     const int db = BytesPerPixel(kTarget);
-    uint8_t* p = target.bits + (size_t)y * target.pitch + (size_t)x0 * db;
-    for (int x = x0; x <= x1; ++x, p += db, sFine += sc.step, tFine += tc.step) {
+    for (int i = 0; i < n; ++i, p += db, sFine += sStep, tFine += tStep) {
         int64_t s = (sFine >> 8) - half;
         int64_t t = (tFine >> 8) - half;
         int ix = (int)(s >> 8) & wm, iy = (int)(t >> 8) & hm;
         const uint8_t* row0 = tex.bits + (size_t)iy * tex.pitch;
         uint32_t texel;
-        if (!su.linear) {
+        if (!linear) {
             texel = FetchTexel<kArgbTexture>(tex, row0, ix);
         } else {
             uint32_t fx = (uint32_t)(s & 255), fy = (uint32_t)(t & 255);
@@ -339,8 +384,35 @@ void ShadeSpanFast(const Surface& target, const State& st, const Setup& su, int 
             uint32_t c01 = FetchTexel<kArgbTexture>(tex, row1, ix), c11 = FetchTexel<kArgbTexture>(tex, row1, ix1);
             texel = Bilinear(c00, c10, c01, c11, fx, fy);
         }
-        StorePixel<kTarget, kBlend>(p, Tint(texel, su.colour));
+        StorePixel<kTarget, kBlend>(p, Tint(texel, colour));
     }
+}
+
+// Pixels blended into R5G6B5 are shaded into this many ARGB words first,
+// then blended four at a time.
+constexpr int kBlendChunk = 64;
+
+template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
+void ShadeSpanFast(const Surface& target, const State& st, const Setup& su, int y, int x0, int x1) {
+    const Surface& tex = *st.texture;
+    const RowCoord sc = TexRow(su, su.s, y), tc = TexRow(su, su.t, y);
+    int64_t sFine = sc.start + (int64_t)(x0 - sc.originX) * sc.step + 128;
+    int64_t tFine = tc.start + (int64_t)(x0 - tc.originX) * tc.step + 128;
+    const int db = BytesPerPixel(kTarget);
+    uint8_t* p = target.bits + (size_t)y * target.pitch + (size_t)x0 * db;
+    const int n = x1 - x0 + 1;
+    if (kTarget == kR5G6B5 && kBlend == kFastNormal) {
+        uint32_t buffer[kBlendChunk];
+        for (int done = 0; done < n; done += kBlendChunk) {
+            int m = std::min(kBlendChunk, n - done);
+            ShadeRunFast<kA8R8G8B8, kFastStore, kArgbTexture>(reinterpret_cast<uint8_t*>(buffer), m, tex, su.linear,
+                                                               su.colour, sFine + done * sc.step, sc.step,
+                                                               tFine + done * tc.step, tc.step);
+            BlendSpan565(p + (size_t)done * 2, buffer, m);
+        }
+        return;
+    }
+    ShadeRunFast<kTarget, kBlend, kArgbTexture>(p, n, tex, su.linear, su.colour, sFine, sc.step, tFine, tc.step);
 }
 
 // Four channels in 16-bit lanes: B, R, G, A from the low end.
@@ -469,6 +541,23 @@ ZK_RASTER_INLINE void AxisSpanKernel(uint8_t* p, int n, const Surface& tex, cons
     }
 }
 
+// One axis kernel over a span; blends into R5G6B5 go through a buffer.
+template <PixelFormat kTarget, int kBlend, bool kArgbTexture, int kKernel>
+void RunAxisKernel(uint8_t* p, int n, const Surface& tex, const uint8_t* row0, const uint8_t* row1, int64_t sFine,
+                   int64_t step, int64_t half, uint32_t fy, uint32_t colour) {
+    if (kTarget == kR5G6B5 && kBlend == kFastNormal) {
+        uint32_t buffer[kBlendChunk];
+        for (int done = 0; done < n; done += kBlendChunk) {
+            int m = std::min(kBlendChunk, n - done);
+            AxisSpanKernel<kA8R8G8B8, kFastStore, kArgbTexture, kKernel>(reinterpret_cast<uint8_t*>(buffer), m, tex, row0,
+                                                                         row1, sFine + done * step, step, half, fy, colour);
+            BlendSpan565(p + (size_t)done * 2, buffer, m);
+        }
+        return;
+    }
+    AxisSpanKernel<kTarget, kBlend, kArgbTexture, kKernel>(p, n, tex, row0, row1, sFine, step, half, fy, colour);
+}
+
 template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
 void AxisSpan(const Surface& target, const State& st, const Setup& su, int y, int x0, int x1) {
     const Surface& tex = *st.texture;
@@ -492,8 +581,7 @@ void AxisSpan(const Surface& target, const State& st, const Setup& su, int y, in
             kernel = fx == 0 && fy == 0 ? kAxisPoint : fx == 128 && fy == 128 ? kAxisQuarter : kAxisLinear;
         }
     }
-#define ZK_AXIS_KERNEL(k) \
-    AxisSpanKernel<kTarget, kBlend, kArgbTexture, k>(p, n, tex, row0, row1, sFine, sc.step, half, fy, su.colour)
+#define ZK_AXIS_KERNEL(k) RunAxisKernel<kTarget, kBlend, kArgbTexture, k>(p, n, tex, row0, row1, sFine, sc.step, half, fy, su.colour)
     switch (kernel) {
     case kAxisPoint:
         return ZK_AXIS_KERNEL(kAxisPoint);
