@@ -435,8 +435,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AgreementCase{"solid_quads_565", D3DFMT_R5G6B5, D3DFMT_A8R8G8B8, false, false, true, false, false, false},
         AgreementCase{"solid_triangles_argb", D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8, false, false, false, false, false, true},
-        AgreementCase{"solid_wide_quads_565", D3DFMT_R5G6B5, D3DFMT_A8R8G8B8, false, false, true, false, false, false, 0, false, 5},
-        AgreementCase{"solid_wide_triangles_565", D3DFMT_R5G6B5, D3DFMT_A8R8G8B8, false, false, false, false, false, true, 0, false, 5},
+        AgreementCase{"solid_wide_quads_565", D3DFMT_R5G6B5, D3DFMT_A8R8G8B8, false, false, true, false, false,
+                      false, 0, false, 5},
+        AgreementCase{"solid_wide_triangles_565", D3DFMT_R5G6B5, D3DFMT_A8R8G8B8, false, false, false, false, false,
+                      true, 0, false, 5},
         AgreementCase{"copy_argb_to_565", D3DFMT_R5G6B5, D3DFMT_A8R8G8B8, true, false, true, false, false, false},
         AgreementCase{"copy_565_to_565", D3DFMT_R5G6B5, D3DFMT_R5G6B5, true, false, true, false, false, true},
         AgreementCase{"copy_xrgb_to_xrgb", D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, true, false, true, false, false, false},

@@ -417,10 +417,18 @@ void ShadeSpanFast(const Surface& target, const State& st, const Setup& su, int 
 
 // Four channels in 16-bit lanes: B, R, G, A from the low end.
 ZK_RASTER_INLINE uint64_t Widen(uint32_t c) { return (c & 0x00FF00FFu) | ((uint64_t)(c & 0xFF00FF00u) << 24); }
-ZK_RASTER_INLINE uint32_t Narrow(uint64_t v) { return (uint32_t)(v & 0x00FF00FFu) | (uint32_t)((v >> 24) & 0xFF00FF00u); }
+ZK_RASTER_INLINE uint32_t Narrow(uint64_t v) {
+    return (uint32_t)(v & 0x00FF00FFu) | (uint32_t)((v >> 24) & 0xFF00FF00u);
+}
+// (sum of four Widen lanes + 2) >> 2, narrowed.
+ZK_RASTER_INLINE uint32_t Quarter(uint64_t sum) {
+    return Narrow(((sum + 0x0002000200020002ull) >> 2) & 0x00FF00FF00FF00FFull);
+}
 
 // (256 - fy) x c0 + fy x c1 per channel, exact, in the 16-bit lanes of Widen.
-ZK_RASTER_INLINE uint64_t Vertical(uint32_t c0, uint32_t c1, uint32_t fy) { return Widen(c0) * (256 - fy) + Widen(c1) * fy; }
+ZK_RASTER_INLINE uint64_t Vertical(uint32_t c0, uint32_t c1, uint32_t fy) {
+    return Widen(c0) * (256 - fy) + Widen(c1) * fy;
+}
 
 // ((256 - fx) x a + fx x b + 32768) >> 16 per channel of two Vertical
 // columns: the same integers as Bilinear. B and G, then R and A, share a
@@ -444,20 +452,20 @@ enum AxisKernel {
 // An unrotated span: the texture row(s) and the v fraction are fixed for the
 // row; u steps by the snapped derivative exactly as ShadeSpanFast steps it.
 template <PixelFormat kTarget, int kBlend, bool kArgbTexture, int kKernel>
-ZK_RASTER_INLINE void AxisSpanKernel(uint8_t* p, int n, const Surface& tex, const uint8_t* row0, const uint8_t* row1, int64_t sFine,
-                    int64_t step, int64_t half, uint32_t fy, uint32_t colour) {
+ZK_RASTER_INLINE void AxisSpanKernel(uint8_t* p, int n, const Surface& tex, const uint8_t* row0, const uint8_t* row1,
+                                     int64_t sFine, int64_t step, int64_t half, uint32_t fy, uint32_t colour) {
     const int wm = tex.width - 1;
     const int db = BytesPerPixel(kTarget);
+    auto texel = [&tex](const uint8_t* row, int ix) { return FetchTexel<kArgbTexture>(tex, row, ix); };
     if (kKernel == kAxisPointStep) {
-        for (int i = 0; i < n; ++i, p += db, sFine += step) StorePixel<kTarget, kBlend>(p, colour, FetchTexel<kArgbTexture>(tex, row0, (int)(sFine >> 16) & wm));
+        for (int i = 0; i < n; ++i, p += db, sFine += step)
+            StorePixel<kTarget, kBlend>(p, colour, texel(row0, (int)(sFine >> 16) & wm));
         return;
     }
     if (kKernel == kAxisLinear) {
         // Each texel column's vertical blend is computed once and reused by
         // the pixels between it and the next column.
-        auto column = [&](int ix) {
-            return Vertical(FetchTexel<kArgbTexture>(tex, row0, ix), FetchTexel<kArgbTexture>(tex, row1, ix), fy);
-        };
+        auto column = [&](int ix) { return Vertical(texel(row0, ix), texel(row1, ix), fy); };
         int cached = (int)((((sFine >> 8) - half)) >> 8) & wm;
         uint64_t left = column(cached), right = column((cached + 1) & wm);
         for (int i = 0; i < n; ++i, p += db, sFine += step) {
@@ -479,7 +487,8 @@ ZK_RASTER_INLINE void AxisSpanKernel(uint8_t* p, int n, const Surface& tex, cons
     const int texels = (int)((step >> 16) & wm);
     int ix = (int)(s0 >> 8) & wm;
     if (kKernel == kAxisPoint) {
-        for (int i = 0; i < n; ++i, p += db, ix = (ix + texels) & wm) StorePixel<kTarget, kBlend>(p, colour, FetchTexel<kArgbTexture>(tex, row0, ix));
+        for (int i = 0; i < n; ++i, p += db, ix = (ix + texels) & wm)
+            StorePixel<kTarget, kBlend>(p, colour, texel(row0, ix));
     } else if (kKernel == kAxisQuarter && texels == 1) {
         int i = 0;
 #if defined(__SSE2__)
@@ -524,19 +533,19 @@ ZK_RASTER_INLINE void AxisSpanKernel(uint8_t* p, int n, const Surface& tex, cons
         }
 #endif
         // Neighbouring pixels share a texel column: carry its sum over.
-        uint64_t left = Widen(FetchTexel<kArgbTexture>(tex, row0, ix)) + Widen(FetchTexel<kArgbTexture>(tex, row1, ix));
+        uint64_t left = Widen(texel(row0, ix)) + Widen(texel(row1, ix));
         for (; i < n; ++i, p += db) {
             ix = (ix + 1) & wm;
-            uint64_t right = Widen(FetchTexel<kArgbTexture>(tex, row0, ix)) + Widen(FetchTexel<kArgbTexture>(tex, row1, ix));
-            StorePixel<kTarget, kBlend>(p, colour, Narrow(((left + right + 0x0002000200020002ull) >> 2) & 0x00FF00FF00FF00FFull));
+            uint64_t right = Widen(texel(row0, ix)) + Widen(texel(row1, ix));
+            StorePixel<kTarget, kBlend>(p, colour, Quarter(left + right));
             left = right;
         }
     } else if (kKernel == kAxisQuarter) {
         for (int i = 0; i < n; ++i, p += db, ix = (ix + texels) & wm) {
             int ix1 = (ix + 1) & wm;
-            uint64_t sum = Widen(FetchTexel<kArgbTexture>(tex, row0, ix)) + Widen(FetchTexel<kArgbTexture>(tex, row0, ix1)) +
-                           Widen(FetchTexel<kArgbTexture>(tex, row1, ix)) + Widen(FetchTexel<kArgbTexture>(tex, row1, ix1));
-            StorePixel<kTarget, kBlend>(p, colour, Narrow(((sum + 0x0002000200020002ull) >> 2) & 0x00FF00FF00FF00FFull));
+            uint64_t sum = Widen(texel(row0, ix)) + Widen(texel(row0, ix1));
+            sum += Widen(texel(row1, ix)) + Widen(texel(row1, ix1));
+            StorePixel<kTarget, kBlend>(p, colour, Quarter(sum));
         }
     }
 }
@@ -549,8 +558,8 @@ void RunAxisKernel(uint8_t* p, int n, const Surface& tex, const uint8_t* row0, c
         uint32_t buffer[kBlendChunk];
         for (int done = 0; done < n; done += kBlendChunk) {
             int m = std::min(kBlendChunk, n - done);
-            AxisSpanKernel<kA8R8G8B8, kFastStore, kArgbTexture, kKernel>(reinterpret_cast<uint8_t*>(buffer), m, tex, row0,
-                                                                         row1, sFine + done * step, step, half, fy, colour);
+            AxisSpanKernel<kA8R8G8B8, kFastStore, kArgbTexture, kKernel>(
+                reinterpret_cast<uint8_t*>(buffer), m, tex, row0, row1, sFine + done * step, step, half, fy, colour);
             BlendSpan565(p + (size_t)done * 2, buffer, m);
         }
         return;
@@ -581,7 +590,8 @@ void AxisSpan(const Surface& target, const State& st, const Setup& su, int y, in
             kernel = fx == 0 && fy == 0 ? kAxisPoint : fx == 128 && fy == 128 ? kAxisQuarter : kAxisLinear;
         }
     }
-#define ZK_AXIS_KERNEL(k) RunAxisKernel<kTarget, kBlend, kArgbTexture, k>(p, n, tex, row0, row1, sFine, sc.step, half, fy, su.colour)
+#define ZK_AXIS_KERNEL(k) \
+    RunAxisKernel<kTarget, kBlend, kArgbTexture, k>(p, n, tex, row0, row1, sFine, sc.step, half, fy, su.colour)
     switch (kernel) {
     case kAxisPoint:
         return ZK_AXIS_KERNEL(kAxisPoint);
@@ -607,7 +617,8 @@ SpanFunction PickSpan(int blend, bool argbTexture, bool axis) {
     if (blend == kFastNormal)
         return argbTexture ? PickSpan<kTarget, kFastNormal, true>(axis) : PickSpan<kTarget, kFastNormal, false>(axis);
     if (blend == kFastBrighten)
-        return argbTexture ? PickSpan<kTarget, kFastBrighten, true>(axis) : PickSpan<kTarget, kFastBrighten, false>(axis);
+        return argbTexture ? PickSpan<kTarget, kFastBrighten, true>(axis)
+                           : PickSpan<kTarget, kFastBrighten, false>(axis);
     return argbTexture ? PickSpan<kTarget, kFastStore, true>(axis) : PickSpan<kTarget, kFastStore, false>(axis);
 }
 
