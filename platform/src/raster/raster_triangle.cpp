@@ -295,27 +295,58 @@ ZK_RASTER_INLINE void StorePixel(uint8_t* p, uint32_t colour, uint32_t texel) {
     StorePixel<kTarget, kBlend>(p, Tint(texel, colour));
 }
 
+#if defined(__SSE2__)
+// Four R5G6B5 pixels at `p` as ARGB, expanded by bit replication as ReadPixel
+// does.
+ZK_RASTER_INLINE __m128i Load565x4(const uint8_t* p) {
+    const __m128i raw = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+    const __m128i c31 = _mm_set1_epi32(31), c63 = _mm_set1_epi32(63);
+    __m128i r = _mm_and_si128(_mm_srli_epi32(raw, 11), c31);
+    __m128i g = _mm_and_si128(_mm_srli_epi32(raw, 5), c63);
+    __m128i b = _mm_and_si128(raw, c31);
+    r = _mm_or_si128(_mm_slli_epi32(r, 3), _mm_srli_epi32(r, 2));
+    g = _mm_or_si128(_mm_slli_epi32(g, 2), _mm_srli_epi32(g, 4));
+    b = _mm_or_si128(_mm_slli_epi32(b, 3), _mm_srli_epi32(b, 2));
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi32(r, 16), _mm_slli_epi32(g, 8)),
+                        _mm_or_si128(b, _mm_set1_epi32((int)0xFF000000u)));
+}
+
+// Stores four ARGB pixels to R5G6B5 at `p`, truncated as WritePixel does.
+ZK_RASTER_INLINE void Store565x4(uint8_t* p, __m128i argb) {
+    __m128i v = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(argb, 8), _mm_set1_epi32(0xF800)),
+                                          _mm_and_si128(_mm_srli_epi32(argb, 5), _mm_set1_epi32(0x07E0))),
+                             _mm_and_si128(_mm_srli_epi32(argb, 3), _mm_set1_epi32(0x001F)));
+    // Signed saturation keeps 16-bit values once shifted by 0x8000.
+    const __m128i bias32 = _mm_set1_epi32(0x8000);
+    v = _mm_sub_epi32(v, bias32);
+    v = _mm_xor_si128(_mm_packs_epi32(v, v), _mm_set1_epi16((short)0x8000));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+}
+
+// Div255 of 32-bit lanes.
+ZK_RASTER_INLINE __m128i Div255x4(__m128i x) {
+    x = _mm_add_epi32(x, _mm_set1_epi32(128));
+    return _mm_srli_epi32(_mm_add_epi32(x, _mm_srli_epi32(x, 8)), 8);
+}
+
+// Div255(s x s + d x sa) per channel of one pixel's 16-bit lanes (s16, d16
+// in the low half), saturated: BrightenBlend of one pixel, kept in lanes.
+ZK_RASTER_INLINE __m128i Brighten1(__m128i s16, __m128i d16) {
+    __m128i sa = _mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3));
+    return Div255x4(_mm_madd_epi16(_mm_unpacklo_epi16(s16, d16), _mm_unpacklo_epi16(s16, sa)));
+}
+#endif
+
 // SRCALPHA / INVSRCALPHA of `n` ARGB sources into R5G6B5 pixels at `p`,
 // the bytes StorePixel<kR5G6B5, kFastNormal> gives: with 565 storage an
 // opaque source stores itself and a transparent one its destination back.
 void BlendSpan565(uint8_t* p, const uint32_t* src, int n) {
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i c31 = _mm_set1_epi32(31), c63 = _mm_set1_epi32(63), alpha = _mm_set1_epi32((int)0xFF000000u);
-    const __m128i c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
-    const __m128i bias32 = _mm_set1_epi32(0x8000), bias16 = _mm_set1_epi16((short)0x8000);
+    const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
     for (; i + 4 <= n; i += 4, p += 8) {
         __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        __m128i raw = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-        // Expand by bit replication, as ReadPixel does.
-        __m128i r = _mm_and_si128(_mm_srli_epi32(raw, 11), c31);
-        __m128i g = _mm_and_si128(_mm_srli_epi32(raw, 5), c63);
-        __m128i b = _mm_and_si128(raw, c31);
-        r = _mm_or_si128(_mm_slli_epi32(r, 3), _mm_srli_epi32(r, 2));
-        g = _mm_or_si128(_mm_slli_epi32(g, 2), _mm_srli_epi32(g, 4));
-        b = _mm_or_si128(_mm_slli_epi32(b, 3), _mm_srli_epi32(b, 2));
-        __m128i d = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(r, 16), _mm_slli_epi32(g, 8)), _mm_or_si128(b, alpha));
+        __m128i d = Load565x4(p);
         // Div255(s x a + d x (255 - a)) in 16-bit lanes, two pixels a word.
         auto blend = [&](__m128i s16, __m128i d16) {
             __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
@@ -323,17 +354,32 @@ void BlendSpan565(uint8_t* p, const uint32_t* src, int n) {
             x = _mm_add_epi16(x, c128);
             return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
         };
-        __m128i out = _mm_packus_epi16(blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
-                                       blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
-        // Store truncated, as WritePixel does.
-        __m128i v = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(out, 8), _mm_set1_epi32(0xF800)),
-                                              _mm_and_si128(_mm_srli_epi32(out, 5), _mm_set1_epi32(0x07E0))),
-                                 _mm_and_si128(_mm_srli_epi32(out, 3), c31));
-        v = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(v, bias32), _mm_sub_epi32(v, bias32)), bias16);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+        Store565x4(p, _mm_packus_epi16(blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                                       blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero))));
     }
 #endif
     for (; i < n; ++i, p += 2) StorePixel<kR5G6B5, kFastNormal>(p, src[i]);
+}
+
+// SRCCOLOR / SRCALPHA of `n` ARGB sources into R5G6B5 pixels at `p`, as
+// StorePixel<kR5G6B5, kFastBrighten> does it, four at a time.
+void BrightenSpan565(uint8_t* p, const uint32_t* src, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4, p += 8) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i d = Load565x4(p);
+        __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
+        __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
+        // Pixels 0 to 3 from the low and high halves of each word.
+        __m128i x0 = Brighten1(sLo, dLo), x1 = Brighten1(_mm_unpackhi_epi64(sLo, sLo), _mm_unpackhi_epi64(dLo, dLo));
+        __m128i x2 = Brighten1(sHi, dHi), x3 = Brighten1(_mm_unpackhi_epi64(sHi, sHi), _mm_unpackhi_epi64(dHi, dHi));
+        __m128i lo = _mm_packs_epi32(x0, x1), hi = _mm_packs_epi32(x2, x3);
+        Store565x4(p, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i, p += 2) StorePixel<kR5G6B5, kFastBrighten>(p, src[i]);
 }
 
 // Whether the span fast paths compute what ShadePixel computes: a
@@ -401,14 +447,15 @@ void ShadeSpanFast(const Surface& target, const State& st, const Setup& su, int 
     const int db = BytesPerPixel(kTarget);
     uint8_t* p = target.bits + (size_t)y * target.pitch + (size_t)x0 * db;
     const int n = x1 - x0 + 1;
-    if (kTarget == kR5G6B5 && kBlend == kFastNormal) {
+    if (kTarget == kR5G6B5 && kBlend != kFastStore) {
         uint32_t buffer[kBlendChunk];
         for (int done = 0; done < n; done += kBlendChunk) {
             int m = std::min(kBlendChunk, n - done);
             ShadeRunFast<kA8R8G8B8, kFastStore, kArgbTexture>(reinterpret_cast<uint8_t*>(buffer), m, tex, su.linear,
                                                                su.colour, sFine + done * sc.step, sc.step,
                                                                tFine + done * tc.step, tc.step);
-            BlendSpan565(p + (size_t)done * 2, buffer, m);
+            if (kBlend == kFastNormal) BlendSpan565(p + (size_t)done * 2, buffer, m);
+            else BrightenSpan565(p + (size_t)done * 2, buffer, m);
         }
         return;
     }
@@ -514,14 +561,7 @@ ZK_RASTER_INLINE void AxisSpanKernel(uint8_t* p, int n, const Surface& tex, cons
                     const __m128i alpha = _mm_set1_epi32((int)0xFF000000u);
                     bool opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(px, alpha), alpha)) == 0xFFFF;
                     if (kBlend == kFastStore || opaque) {
-                        __m128i v = _mm_or_si128(
-                            _mm_or_si128(_mm_and_si128(_mm_srli_epi32(px, 8), _mm_set1_epi32(0xF800)),
-                                         _mm_and_si128(_mm_srli_epi32(px, 5), _mm_set1_epi32(0x07E0))),
-                            _mm_and_si128(_mm_srli_epi32(px, 3), _mm_set1_epi32(0x001F)));
-                        // Signed saturation keeps 16-bit values once shifted by 0x8000.
-                        const __m128i bias32 = _mm_set1_epi32(0x8000), bias16 = _mm_set1_epi16((short)0x8000);
-                        v = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(v, bias32), _mm_sub_epi32(v, bias32)), bias16);
-                        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+                        Store565x4(p, px);
                         p += 4 * db;
                         continue;
                     }
@@ -554,13 +594,14 @@ ZK_RASTER_INLINE void AxisSpanKernel(uint8_t* p, int n, const Surface& tex, cons
 template <PixelFormat kTarget, int kBlend, bool kArgbTexture, int kKernel>
 void RunAxisKernel(uint8_t* p, int n, const Surface& tex, const uint8_t* row0, const uint8_t* row1, int64_t sFine,
                    int64_t step, int64_t half, uint32_t fy, uint32_t colour) {
-    if (kTarget == kR5G6B5 && kBlend == kFastNormal) {
+    if (kTarget == kR5G6B5 && kBlend != kFastStore) {
         uint32_t buffer[kBlendChunk];
         for (int done = 0; done < n; done += kBlendChunk) {
             int m = std::min(kBlendChunk, n - done);
             AxisSpanKernel<kA8R8G8B8, kFastStore, kArgbTexture, kKernel>(
                 reinterpret_cast<uint8_t*>(buffer), m, tex, row0, row1, sFine + done * step, step, half, fy, colour);
-            BlendSpan565(p + (size_t)done * 2, buffer, m);
+            if (kBlend == kFastNormal) BlendSpan565(p + (size_t)done * 2, buffer, m);
+            else BrightenSpan565(p + (size_t)done * 2, buffer, m);
         }
         return;
     }
