@@ -362,7 +362,8 @@ public:
         int i = 0;
         for (const Point& p : positions.avatars) {
             SDL_Rect dst{p.x, p.y, 128, 128};
-            SDL_RenderCopyEx(renderer, avatar, nullptr, &dst, 0.0, nullptr, (i++ & 1) ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+            SDL_RendererFlip flip = (i++ & 1) ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+            SDL_RenderCopyEx(renderer, avatar, nullptr, &dst, 0.0, nullptr, flip);
         }
         i = 0;
         for (const Point& p : positions.bullets) {

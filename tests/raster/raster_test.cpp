@@ -318,6 +318,7 @@ struct AgreementCase {
     // samples between four texels, 0.5 on texel centres.
     float subTexel = 0;
     bool blendOff = false;  // ALPHABLENDENABLE FALSE: sources are stored
+    int stretch = 1;        // target and shapes this many times wider: spans past 64 pixels
 };
 
 void PrintTo(const AgreementCase& c, std::ostream* os) { *os << c.name; }
@@ -326,7 +327,7 @@ void PrintTo(const AgreementCase& c, std::ostream* os) { *os << c.name; }
 // returns the back buffer's bytes.
 std::vector<uint8_t> DrawAgreementScene(const AgreementCase& c, bool reference) {
     PlatformTestingUseReferenceRasterizer(reference);
-    RasterDevice d(37, 29, c.target);
+    RasterDevice d(37 * c.stretch, 29, c.target);
     d.Normal();
     d.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF203040, 1.0f, 0);
     d.dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
@@ -362,13 +363,15 @@ std::vector<uint8_t> DrawAgreementScene(const AgreementCase& c, bool reference) 
             float scales[] = {1, 2, -1, (float)g.Next(40) / 16.0f * 16.0f / (w ? (float)w : 1.0f)};
             float su = scales[g.Next(4)], sv = scales[g.Next(4)];
             float u1 = u0 + su * (float)w / 16.0f, v1 = v0 + sv * (float)h / 8.0f;
-            d.Quad((float)x, (float)y, (float)(x + w), (float)(y + h), colour, u0, v0, u1, v1);
+            d.Quad((float)(x * c.stretch), (float)y, (float)((x + w) * c.stretch), (float)(y + h), colour, u0, v0,
+                   u0 + (u1 - u0) * (float)c.stretch, v1);
         } else {
             std::vector<Vtx> tri;
             for (int k = 0; k < 3; ++k) {
                 Vtx v = V(g.Coord(44), g.Coord(36), g.Next(2) ? colour : (0xFF000000u | g.Next(0x1000000)),
                           g.Next(64) / 16.0f - 1.0f, g.Next(64) / 16.0f - 1.0f);
                 if (c.rotated) v.x += 0.37f * k, v.y -= 0.21f * k;
+                v.x *= (float)c.stretch;
                 tri.push_back(v);
             }
             d.Draw(D3DPT_TRIANGLELIST, 1, tri);
@@ -401,7 +404,8 @@ TEST_P(RasterAgreement, SpanAndReferencePathsGiveTheSamePixels) {
 
 // Every fast span (the unrotated kernels and the general one) in every
 // target and texture format, both filters, the three blends the fast paths
-// write out, and samples between texels, on texel centres and at quarters.
+// write out, and samples between texels, on texel centres and at quarters,
+// in spans short and long.
 TEST(RasterAgreementSweep, FastSpansMatchTheReferenceInEveryFormatFilterAndBlend) {
     const D3DFORMAT formats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5};
     const float offsets[] = {0.0f, 0.5f, 0.25f};
@@ -409,11 +413,16 @@ TEST(RasterAgreementSweep, FastSpansMatchTheReferenceInEveryFormatFilterAndBlend
         for (D3DFORMAT texture : formats)
             for (int linear = 0; linear < 2; ++linear)
                 for (int blend = 0; blend < 3; ++blend)
-                    for (int shape = 0; shape < 4; ++shape) {
-                        AgreementCase c{"sweep", target, texture, true, linear == 1, shape < 3, shape == 3,
-                                        blend == 2, shape == 1};
-                        c.subTexel = shape < 3 ? offsets[shape] : 0.0f;
+                    for (int shape = 0; shape < 8; ++shape) {
+                        // Shapes 4 to 7 repeat 0 to 3 five times wider, where
+                        // R5G6B5 blends go through a buffer of 64 pixels.
+                        if (shape >= 4 && target != D3DFMT_R5G6B5) continue;
+                        int kind = shape % 4;
+                        AgreementCase c{"sweep", target, texture, true, linear == 1, kind < 3, kind == 3,
+                                        blend == 2, kind == 1};
+                        c.subTexel = kind < 3 ? offsets[kind] : 0.0f;
                         c.blendOff = blend == 0;
+                        c.stretch = shape < 4 ? 1 : 5;
                         size_t size = DrawAgreementScene(c, true).size();
                         EXPECT_EQ(size, FirstDifference(c))
                             << "target " << target << " texture " << texture << " linear " << linear << " blend "
@@ -426,6 +435,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AgreementCase{"solid_quads_565", D3DFMT_R5G6B5, D3DFMT_A8R8G8B8, false, false, true, false, false, false},
         AgreementCase{"solid_triangles_argb", D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8, false, false, false, false, false, true},
+        AgreementCase{"solid_wide_quads_565", D3DFMT_R5G6B5, D3DFMT_A8R8G8B8, false, false, true, false, false,
+                      false, 0, false, 5},
+        AgreementCase{"solid_wide_triangles_565", D3DFMT_R5G6B5, D3DFMT_A8R8G8B8, false, false, false, false, false,
+                      true, 0, false, 5},
         AgreementCase{"copy_argb_to_565", D3DFMT_R5G6B5, D3DFMT_A8R8G8B8, true, false, true, false, false, false},
         AgreementCase{"copy_565_to_565", D3DFMT_R5G6B5, D3DFMT_R5G6B5, true, false, true, false, false, true},
         AgreementCase{"copy_xrgb_to_xrgb", D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, true, false, true, false, false, false},

@@ -192,6 +192,8 @@ void CopySpan(const Surface& target, const State& st, const Setup& su, int y, in
 }
 
 // Untextured constant colour.
+void BlendSpan565(uint8_t* p, const uint32_t* src, int n);
+
 void SolidSpan(const Surface& target, const State& st, uint32_t src, int y, int x0, int x1) {
     if (!st.blendEnable || (IsNormalBlend(st) && (src >> 24) == 255)) {
         FillSurface(target, x0, y, x1 + 1, y + 1, src);
@@ -201,6 +203,12 @@ void SolidSpan(const Surface& target, const State& st, uint32_t src, int y, int 
     int db = BytesPerPixel(target.format);
     uint8_t* p = target.bits + (size_t)y * target.pitch + (size_t)x0 * db;
     bool normal = IsNormalBlend(st);
+    if (normal && target.format == kR5G6B5) {
+        uint32_t run[64];
+        for (uint32_t& v : run) v = src;
+        for (int x = x0; x <= x1; x += 64) BlendSpan565(p + (size_t)(x - x0) * 2, run, std::min(64, x1 - x + 1));
+        return;
+    }
     for (int x = x0; x <= x1; ++x, p += db) {
         uint32_t d = ReadPixel(target.format, p);
         WritePixel(target.format, p, normal ? NormalBlend(src, d) : BlendPixel(st, src, d));
@@ -287,6 +295,93 @@ ZK_RASTER_INLINE void StorePixel(uint8_t* p, uint32_t colour, uint32_t texel) {
     StorePixel<kTarget, kBlend>(p, Tint(texel, colour));
 }
 
+#if defined(__SSE2__)
+// Four R5G6B5 pixels at `p` as ARGB, expanded by bit replication as ReadPixel
+// does.
+ZK_RASTER_INLINE __m128i Load565x4(const uint8_t* p) {
+    const __m128i raw = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+    const __m128i c31 = _mm_set1_epi32(31), c63 = _mm_set1_epi32(63);
+    __m128i r = _mm_and_si128(_mm_srli_epi32(raw, 11), c31);
+    __m128i g = _mm_and_si128(_mm_srli_epi32(raw, 5), c63);
+    __m128i b = _mm_and_si128(raw, c31);
+    r = _mm_or_si128(_mm_slli_epi32(r, 3), _mm_srli_epi32(r, 2));
+    g = _mm_or_si128(_mm_slli_epi32(g, 2), _mm_srli_epi32(g, 4));
+    b = _mm_or_si128(_mm_slli_epi32(b, 3), _mm_srli_epi32(b, 2));
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi32(r, 16), _mm_slli_epi32(g, 8)),
+                        _mm_or_si128(b, _mm_set1_epi32((int)0xFF000000u)));
+}
+
+// Stores four ARGB pixels to R5G6B5 at `p`, truncated as WritePixel does.
+ZK_RASTER_INLINE void Store565x4(uint8_t* p, __m128i argb) {
+    __m128i v = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(argb, 8), _mm_set1_epi32(0xF800)),
+                                          _mm_and_si128(_mm_srli_epi32(argb, 5), _mm_set1_epi32(0x07E0))),
+                             _mm_and_si128(_mm_srli_epi32(argb, 3), _mm_set1_epi32(0x001F)));
+    // Signed saturation keeps 16-bit values once shifted by 0x8000.
+    const __m128i bias32 = _mm_set1_epi32(0x8000);
+    v = _mm_sub_epi32(v, bias32);
+    v = _mm_xor_si128(_mm_packs_epi32(v, v), _mm_set1_epi16((short)0x8000));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+}
+
+// Div255 of 32-bit lanes.
+ZK_RASTER_INLINE __m128i Div255x4(__m128i x) {
+    x = _mm_add_epi32(x, _mm_set1_epi32(128));
+    return _mm_srli_epi32(_mm_add_epi32(x, _mm_srli_epi32(x, 8)), 8);
+}
+
+// Div255(s x s + d x sa) per channel of one pixel's 16-bit lanes (s16, d16
+// in the low half), saturated: BrightenBlend of one pixel, kept in lanes.
+ZK_RASTER_INLINE __m128i Brighten1(__m128i s16, __m128i d16) {
+    __m128i sa = _mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3));
+    return Div255x4(_mm_madd_epi16(_mm_unpacklo_epi16(s16, d16), _mm_unpacklo_epi16(s16, sa)));
+}
+#endif
+
+// SRCALPHA / INVSRCALPHA of `n` ARGB sources into R5G6B5 pixels at `p`,
+// the bytes StorePixel<kR5G6B5, kFastNormal> gives: with 565 storage an
+// opaque source stores itself and a transparent one its destination back.
+void BlendSpan565(uint8_t* p, const uint32_t* src, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
+    for (; i + 4 <= n; i += 4, p += 8) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i d = Load565x4(p);
+        // Div255(s x a + d x (255 - a)) in 16-bit lanes, two pixels a word.
+        auto blend = [&](__m128i s16, __m128i d16) {
+            __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+            __m128i x = _mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(c255, a)));
+            x = _mm_add_epi16(x, c128);
+            return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+        };
+        Store565x4(p, _mm_packus_epi16(blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                                       blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero))));
+    }
+#endif
+    for (; i < n; ++i, p += 2) StorePixel<kR5G6B5, kFastNormal>(p, src[i]);
+}
+
+// SRCCOLOR / SRCALPHA of `n` ARGB sources into R5G6B5 pixels at `p`, as
+// StorePixel<kR5G6B5, kFastBrighten> does it, four at a time.
+void BrightenSpan565(uint8_t* p, const uint32_t* src, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4, p += 8) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i d = Load565x4(p);
+        __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
+        __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
+        // Pixels 0 to 3 from the low and high halves of each word.
+        __m128i x0 = Brighten1(sLo, dLo), x1 = Brighten1(_mm_unpackhi_epi64(sLo, sLo), _mm_unpackhi_epi64(dLo, dLo));
+        __m128i x2 = Brighten1(sHi, dHi), x3 = Brighten1(_mm_unpackhi_epi64(sHi, sHi), _mm_unpackhi_epi64(dHi, dHi));
+        __m128i lo = _mm_packs_epi32(x0, x1), hi = _mm_packs_epi32(x2, x3);
+        Store565x4(p, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i, p += 2) StorePixel<kR5G6B5, kFastBrighten>(p, src[i]);
+}
+
 // Whether the span fast paths compute what ShadePixel computes: a
 // power-of-two wrapped texture, stage 0 as texture x diffuse (or the texture
 // alone), and one of the FastBlend blends.
@@ -314,22 +409,18 @@ bool FastSpanApplies(const State& st, const Setup& su) {
 // The per-pixel pipeline of ShadePixel for the states FastSpanApplies allows,
 // with the sampler and blend written out (any orientation).
 template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
-void ShadeSpanFast(const Surface& target, const State& st, const Setup& su, int y, int x0, int x1) {
-    const Surface& tex = *st.texture;
+void ShadeRunFast(uint8_t* p, int n, const Surface& tex, bool linear, uint32_t colour, int64_t sFine, int64_t sStep,
+                  int64_t tFine, int64_t tStep) {
     const int wm = tex.width - 1, hm = tex.height - 1;
-    const RowCoord sc = TexRow(su, su.s, y), tc = TexRow(su, su.t, y);
-    const int64_t half = su.linear ? 128 : 0;
-    int64_t sFine = sc.start + (int64_t)(x0 - sc.originX) * sc.step + 128;
-    int64_t tFine = tc.start + (int64_t)(x0 - tc.originX) * tc.step + 128;
+    const int64_t half = linear ? 128 : 0;
     const int db = BytesPerPixel(kTarget);
-    uint8_t* p = target.bits + (size_t)y * target.pitch + (size_t)x0 * db;
-    for (int x = x0; x <= x1; ++x, p += db, sFine += sc.step, tFine += tc.step) {
+    for (int i = 0; i < n; ++i, p += db, sFine += sStep, tFine += tStep) {
         int64_t s = (sFine >> 8) - half;
         int64_t t = (tFine >> 8) - half;
         int ix = (int)(s >> 8) & wm, iy = (int)(t >> 8) & hm;
         const uint8_t* row0 = tex.bits + (size_t)iy * tex.pitch;
         uint32_t texel;
-        if (!su.linear) {
+        if (!linear) {
             texel = FetchTexel<kArgbTexture>(tex, row0, ix);
         } else {
             uint32_t fx = (uint32_t)(s & 255), fy = (uint32_t)(t & 255);
@@ -339,16 +430,52 @@ void ShadeSpanFast(const Surface& target, const State& st, const Setup& su, int 
             uint32_t c01 = FetchTexel<kArgbTexture>(tex, row1, ix), c11 = FetchTexel<kArgbTexture>(tex, row1, ix1);
             texel = Bilinear(c00, c10, c01, c11, fx, fy);
         }
-        StorePixel<kTarget, kBlend>(p, Tint(texel, su.colour));
+        StorePixel<kTarget, kBlend>(p, Tint(texel, colour));
     }
+}
+
+// Pixels blended into R5G6B5 are shaded into this many ARGB words first,
+// then blended four at a time.
+constexpr int kBlendChunk = 64;
+
+template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
+void ShadeSpanFast(const Surface& target, const State& st, const Setup& su, int y, int x0, int x1) {
+    const Surface& tex = *st.texture;
+    const RowCoord sc = TexRow(su, su.s, y), tc = TexRow(su, su.t, y);
+    int64_t sFine = sc.start + (int64_t)(x0 - sc.originX) * sc.step + 128;
+    int64_t tFine = tc.start + (int64_t)(x0 - tc.originX) * tc.step + 128;
+    const int db = BytesPerPixel(kTarget);
+    uint8_t* p = target.bits + (size_t)y * target.pitch + (size_t)x0 * db;
+    const int n = x1 - x0 + 1;
+    if (kTarget == kR5G6B5 && kBlend != kFastStore) {
+        uint32_t buffer[kBlendChunk];
+        for (int done = 0; done < n; done += kBlendChunk) {
+            int m = std::min(kBlendChunk, n - done);
+            ShadeRunFast<kA8R8G8B8, kFastStore, kArgbTexture>(reinterpret_cast<uint8_t*>(buffer), m, tex, su.linear,
+                                                               su.colour, sFine + done * sc.step, sc.step,
+                                                               tFine + done * tc.step, tc.step);
+            if (kBlend == kFastNormal) BlendSpan565(p + (size_t)done * 2, buffer, m);
+            else BrightenSpan565(p + (size_t)done * 2, buffer, m);
+        }
+        return;
+    }
+    ShadeRunFast<kTarget, kBlend, kArgbTexture>(p, n, tex, su.linear, su.colour, sFine, sc.step, tFine, tc.step);
 }
 
 // Four channels in 16-bit lanes: B, R, G, A from the low end.
 ZK_RASTER_INLINE uint64_t Widen(uint32_t c) { return (c & 0x00FF00FFu) | ((uint64_t)(c & 0xFF00FF00u) << 24); }
-ZK_RASTER_INLINE uint32_t Narrow(uint64_t v) { return (uint32_t)(v & 0x00FF00FFu) | (uint32_t)((v >> 24) & 0xFF00FF00u); }
+ZK_RASTER_INLINE uint32_t Narrow(uint64_t v) {
+    return (uint32_t)(v & 0x00FF00FFu) | (uint32_t)((v >> 24) & 0xFF00FF00u);
+}
+// (sum of four Widen lanes + 2) >> 2, narrowed.
+ZK_RASTER_INLINE uint32_t Quarter(uint64_t sum) {
+    return Narrow(((sum + 0x0002000200020002ull) >> 2) & 0x00FF00FF00FF00FFull);
+}
 
 // (256 - fy) x c0 + fy x c1 per channel, exact, in the 16-bit lanes of Widen.
-ZK_RASTER_INLINE uint64_t Vertical(uint32_t c0, uint32_t c1, uint32_t fy) { return Widen(c0) * (256 - fy) + Widen(c1) * fy; }
+ZK_RASTER_INLINE uint64_t Vertical(uint32_t c0, uint32_t c1, uint32_t fy) {
+    return Widen(c0) * (256 - fy) + Widen(c1) * fy;
+}
 
 // ((256 - fx) x a + fx x b + 32768) >> 16 per channel of two Vertical
 // columns: the same integers as Bilinear. B and G, then R and A, share a
@@ -372,20 +499,20 @@ enum AxisKernel {
 // An unrotated span: the texture row(s) and the v fraction are fixed for the
 // row; u steps by the snapped derivative exactly as ShadeSpanFast steps it.
 template <PixelFormat kTarget, int kBlend, bool kArgbTexture, int kKernel>
-ZK_RASTER_INLINE void AxisSpanKernel(uint8_t* p, int n, const Surface& tex, const uint8_t* row0, const uint8_t* row1, int64_t sFine,
-                    int64_t step, int64_t half, uint32_t fy, uint32_t colour) {
+ZK_RASTER_INLINE void AxisSpanKernel(uint8_t* p, int n, const Surface& tex, const uint8_t* row0, const uint8_t* row1,
+                                     int64_t sFine, int64_t step, int64_t half, uint32_t fy, uint32_t colour) {
     const int wm = tex.width - 1;
     const int db = BytesPerPixel(kTarget);
+    auto texel = [&tex](const uint8_t* row, int ix) { return FetchTexel<kArgbTexture>(tex, row, ix); };
     if (kKernel == kAxisPointStep) {
-        for (int i = 0; i < n; ++i, p += db, sFine += step) StorePixel<kTarget, kBlend>(p, colour, FetchTexel<kArgbTexture>(tex, row0, (int)(sFine >> 16) & wm));
+        for (int i = 0; i < n; ++i, p += db, sFine += step)
+            StorePixel<kTarget, kBlend>(p, colour, texel(row0, (int)(sFine >> 16) & wm));
         return;
     }
     if (kKernel == kAxisLinear) {
         // Each texel column's vertical blend is computed once and reused by
         // the pixels between it and the next column.
-        auto column = [&](int ix) {
-            return Vertical(FetchTexel<kArgbTexture>(tex, row0, ix), FetchTexel<kArgbTexture>(tex, row1, ix), fy);
-        };
+        auto column = [&](int ix) { return Vertical(texel(row0, ix), texel(row1, ix), fy); };
         int cached = (int)((((sFine >> 8) - half)) >> 8) & wm;
         uint64_t left = column(cached), right = column((cached + 1) & wm);
         for (int i = 0; i < n; ++i, p += db, sFine += step) {
@@ -407,7 +534,8 @@ ZK_RASTER_INLINE void AxisSpanKernel(uint8_t* p, int n, const Surface& tex, cons
     const int texels = (int)((step >> 16) & wm);
     int ix = (int)(s0 >> 8) & wm;
     if (kKernel == kAxisPoint) {
-        for (int i = 0; i < n; ++i, p += db, ix = (ix + texels) & wm) StorePixel<kTarget, kBlend>(p, colour, FetchTexel<kArgbTexture>(tex, row0, ix));
+        for (int i = 0; i < n; ++i, p += db, ix = (ix + texels) & wm)
+            StorePixel<kTarget, kBlend>(p, colour, texel(row0, ix));
     } else if (kKernel == kAxisQuarter && texels == 1) {
         int i = 0;
 #if defined(__SSE2__)
@@ -433,14 +561,7 @@ ZK_RASTER_INLINE void AxisSpanKernel(uint8_t* p, int n, const Surface& tex, cons
                     const __m128i alpha = _mm_set1_epi32((int)0xFF000000u);
                     bool opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(px, alpha), alpha)) == 0xFFFF;
                     if (kBlend == kFastStore || opaque) {
-                        __m128i v = _mm_or_si128(
-                            _mm_or_si128(_mm_and_si128(_mm_srli_epi32(px, 8), _mm_set1_epi32(0xF800)),
-                                         _mm_and_si128(_mm_srli_epi32(px, 5), _mm_set1_epi32(0x07E0))),
-                            _mm_and_si128(_mm_srli_epi32(px, 3), _mm_set1_epi32(0x001F)));
-                        // Signed saturation keeps 16-bit values once shifted by 0x8000.
-                        const __m128i bias32 = _mm_set1_epi32(0x8000), bias16 = _mm_set1_epi16((short)0x8000);
-                        v = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(v, bias32), _mm_sub_epi32(v, bias32)), bias16);
-                        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+                        Store565x4(p, px);
                         p += 4 * db;
                         continue;
                     }
@@ -452,21 +573,39 @@ ZK_RASTER_INLINE void AxisSpanKernel(uint8_t* p, int n, const Surface& tex, cons
         }
 #endif
         // Neighbouring pixels share a texel column: carry its sum over.
-        uint64_t left = Widen(FetchTexel<kArgbTexture>(tex, row0, ix)) + Widen(FetchTexel<kArgbTexture>(tex, row1, ix));
+        uint64_t left = Widen(texel(row0, ix)) + Widen(texel(row1, ix));
         for (; i < n; ++i, p += db) {
             ix = (ix + 1) & wm;
-            uint64_t right = Widen(FetchTexel<kArgbTexture>(tex, row0, ix)) + Widen(FetchTexel<kArgbTexture>(tex, row1, ix));
-            StorePixel<kTarget, kBlend>(p, colour, Narrow(((left + right + 0x0002000200020002ull) >> 2) & 0x00FF00FF00FF00FFull));
+            uint64_t right = Widen(texel(row0, ix)) + Widen(texel(row1, ix));
+            StorePixel<kTarget, kBlend>(p, colour, Quarter(left + right));
             left = right;
         }
     } else if (kKernel == kAxisQuarter) {
         for (int i = 0; i < n; ++i, p += db, ix = (ix + texels) & wm) {
             int ix1 = (ix + 1) & wm;
-            uint64_t sum = Widen(FetchTexel<kArgbTexture>(tex, row0, ix)) + Widen(FetchTexel<kArgbTexture>(tex, row0, ix1)) +
-                           Widen(FetchTexel<kArgbTexture>(tex, row1, ix)) + Widen(FetchTexel<kArgbTexture>(tex, row1, ix1));
-            StorePixel<kTarget, kBlend>(p, colour, Narrow(((sum + 0x0002000200020002ull) >> 2) & 0x00FF00FF00FF00FFull));
+            uint64_t sum = Widen(texel(row0, ix)) + Widen(texel(row0, ix1));
+            sum += Widen(texel(row1, ix)) + Widen(texel(row1, ix1));
+            StorePixel<kTarget, kBlend>(p, colour, Quarter(sum));
         }
     }
+}
+
+// One axis kernel over a span; blends into R5G6B5 go through a buffer.
+template <PixelFormat kTarget, int kBlend, bool kArgbTexture, int kKernel>
+void RunAxisKernel(uint8_t* p, int n, const Surface& tex, const uint8_t* row0, const uint8_t* row1, int64_t sFine,
+                   int64_t step, int64_t half, uint32_t fy, uint32_t colour) {
+    if (kTarget == kR5G6B5 && kBlend != kFastStore) {
+        uint32_t buffer[kBlendChunk];
+        for (int done = 0; done < n; done += kBlendChunk) {
+            int m = std::min(kBlendChunk, n - done);
+            AxisSpanKernel<kA8R8G8B8, kFastStore, kArgbTexture, kKernel>(
+                reinterpret_cast<uint8_t*>(buffer), m, tex, row0, row1, sFine + done * step, step, half, fy, colour);
+            if (kBlend == kFastNormal) BlendSpan565(p + (size_t)done * 2, buffer, m);
+            else BrightenSpan565(p + (size_t)done * 2, buffer, m);
+        }
+        return;
+    }
+    AxisSpanKernel<kTarget, kBlend, kArgbTexture, kKernel>(p, n, tex, row0, row1, sFine, step, half, fy, colour);
 }
 
 template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
@@ -493,7 +632,7 @@ void AxisSpan(const Surface& target, const State& st, const Setup& su, int y, in
         }
     }
 #define ZK_AXIS_KERNEL(k) \
-    AxisSpanKernel<kTarget, kBlend, kArgbTexture, k>(p, n, tex, row0, row1, sFine, sc.step, half, fy, su.colour)
+    RunAxisKernel<kTarget, kBlend, kArgbTexture, k>(p, n, tex, row0, row1, sFine, sc.step, half, fy, su.colour)
     switch (kernel) {
     case kAxisPoint:
         return ZK_AXIS_KERNEL(kAxisPoint);
@@ -519,7 +658,8 @@ SpanFunction PickSpan(int blend, bool argbTexture, bool axis) {
     if (blend == kFastNormal)
         return argbTexture ? PickSpan<kTarget, kFastNormal, true>(axis) : PickSpan<kTarget, kFastNormal, false>(axis);
     if (blend == kFastBrighten)
-        return argbTexture ? PickSpan<kTarget, kFastBrighten, true>(axis) : PickSpan<kTarget, kFastBrighten, false>(axis);
+        return argbTexture ? PickSpan<kTarget, kFastBrighten, true>(axis)
+                           : PickSpan<kTarget, kFastBrighten, false>(axis);
     return argbTexture ? PickSpan<kTarget, kFastStore, true>(axis) : PickSpan<kTarget, kFastStore, false>(axis);
 }
 
