@@ -363,7 +363,10 @@ void ColumnParticle::Draw(Graphics* target) {
 // --- kind 8: growing sprite -------------------------------------------------------------------
 
 void GrowingSpriteParticle::Update(Bullet* bullet) {
-    if (bullet->hits != 0) {
+    // Gone from the first hit on, and also once the bullet has left the
+    // vertical range without one: else it would keep such a bullet alive.
+    bool lost = bullet->stashedMovement == nullptr && !bullet->IsFlying();
+    if (bullet->hits != 0 || lost) {
         active = 0;
         return;
     }

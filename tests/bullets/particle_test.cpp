@@ -286,6 +286,19 @@ TEST_F(ParticleTest, GrowingSpriteGrowsPerStepAndEndsAtTheFirstHit) {
     EXPECT_TRUE(Draw(p).empty());
 }
 
+TEST_F(ParticleTest, GrowingSpriteEndsWhenItsBulletLeavesTheRangeWithoutAHit) {
+    AddFrameFile("grow", {{10, 10}}, {0}, {0xFFFFFFFFu, 0, 0, 2});
+    GrowingSpriteParticleFactory f("grow");
+    BulletParticle* p = f.Create();
+    Make(p);
+    Fly(2);
+    EXPECT_TRUE(bullet->IsAlive());
+    bullet->movement->y = (engine->worldHeight + 65) * 256;
+    Fly(1);
+    EXPECT_FALSE(p->IsActive());
+    EXPECT_FALSE(bullet->IsAlive()) << "the turn would wait for it for ever";
+}
+
 TEST_F(ParticleTest, NullParticleIsNeverActive) {
     NullParticleFactory f;
     std::unique_ptr<BulletParticle> p(f.Create());
