@@ -59,3 +59,4 @@ TEST(BulletWorldBinding, ShotsMeetTheEnginesAvatars) {
 }
 
 }  // namespace
+
