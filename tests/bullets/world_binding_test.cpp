@@ -59,4 +59,3 @@ TEST(BulletWorldBinding, ShotsMeetTheEnginesAvatars) {
 }
 
 }  // namespace
-
