@@ -30,13 +30,20 @@ int Percent(int base, int p3) {
 int BaseStatistic(const AvatarProfile* p, int parameter) {
     if (!p) return 0;
     switch (parameter) {
-        case 0: return p->maxHp;
-        case 1: return p->maxMana;
-        case 2: return p->attack;
-        case 3: return p->defence;
-        case 4: return p->movePoints;
-        case 5: return p->turnDelay;
-        case 6: return p->manaRegen;
+        case 0:
+            return p->maxHp;
+        case 1:
+            return p->maxMana;
+        case 2:
+            return p->attack;
+        case 3:
+            return p->defence;
+        case 4:
+            return p->movePoints;
+        case 5:
+            return p->turnDelay;
+        case 6:
+            return p->manaRegen;
     }
     return 0;
 }
@@ -85,10 +92,17 @@ void TeamParameterEffect::Apply(Avatar* target, int p1, int p2, int p3, int) {
         // Percent of the caster's maximum, for every team-mate alike.
         if (p2 != 0 && (p1 == 0 || p1 == 1)) v = Percent(p1 == 0 ? caster->maxHp : caster->maxMana, p3);
         switch (p1) {
-            case 0: m->AvatarRestoreHp(mate, v); break;
-            case 1: m->AvatarRestoreMana(mate, v); break;
-            case kCure: Cure(m, mate, p3); break;
-            default: ZK_THROW("Unknown parameter", 117);
+            case 0:
+                m->AvatarRestoreHp(mate, v);
+                break;
+            case 1:
+                m->AvatarRestoreMana(mate, v);
+                break;
+            case kCure:
+                Cure(m, mate, p3);
+                break;
+            default:
+                ZK_THROW("Unknown parameter", 117);
         }
     }
 }

@@ -20,7 +20,10 @@ Avatar* FrontAvatar(Engine* e, EngineMembers* m) {
     return front < 0 ? nullptr : m->AvatarListGet(e->avatars, front);
 }
 
-bool CurrentInRange(const Engine* e) { return e->currentIndex >= 0 && e->currentIndex < Engine::kMaxCombatants; }
+// The HUD's skill slot of the current combatant.
+void SelectSkillSlot(Engine* e, int slot) {
+    if (e->currentIndex >= 0 && e->currentIndex < Engine::kMaxCombatants) e->selectedSkillSlot[e->currentIndex] = slot;
+}
 
 void PlayAbilitySound(EngineMembers* m, int id) {
     int sound = m->AbilityGetSound(id);
@@ -49,11 +52,10 @@ void EngineMembers::UseSkill(Engine* e, int slot, int delay) {
     int extra = AbilityGetExtra(id);
     if (AvatarMana(avatar) < cost) return;
     e->skillMode = 1;
-    int current = CurrentInRange(e) ? e->currentIndex : 0;
     switch (type) {
         case kAbilityShot:
             AbilityApply(id, avatar);
-            e->selectedSkillSlot[current] = slot;
+            SelectSkillSlot(e, slot);
             if (e->skillPhase == 2) e->skillPhase = 0;
             e->skillExtraDelay = extra;
             e->pendingManaCost = cost;
@@ -62,7 +64,7 @@ void EngineMembers::UseSkill(Engine* e, int slot, int delay) {
         case kAbilityShotFocus:
             if (type == kAbilitySpreadShot) e->skillMode = 2;
             AbilityApply(id, avatar);
-            e->selectedSkillSlot[current] = slot;
+            SelectSkillSlot(e, slot);
             e->skillPhase = 2;
             e->skillExtraDelay = extra;
             e->pendingManaCost = cost;
@@ -108,14 +110,13 @@ void EngineMembers::UseItem(Engine* e, int slot, int delay) {
     if (Avatar* ally = AvatarListFindAlly(e->avatars, avatar)) AvatarClearItem(ally, slot);
     int extra = AbilityGetExtra(id);
     e->skillMode = 0;
-    int current = CurrentInRange(e) ? e->currentIndex : 0;
     switch (type) {
         case kAbilitySpreadShot:
         case kAbilityShot:
         case kAbilityShotFocus:
             if (type == kAbilitySpreadShot) e->skillMode = 2;
             AvatarStartCast(avatar);
-            e->selectedSkillSlot[current] = 0;
+            SelectSkillSlot(e, 0);
             e->skillExtraDelay = 0;
             e->accumulatedDelay += extra;
             e->skillPhase = 3;
@@ -153,10 +154,14 @@ bool EngineMembers::UiCanUseSkill(Engine* e, int slot) {
     // when used: its button stays off.
     if (type < 0 || type == kAbilityRegenerate || type > kAbilitySpreadShot) return false;
     switch (e->skillPhase) {
-        case 0: return true;
-        case 1: return type == kAbilityShot;
-        case 2: return type == kAbilityShot || type == kAbilityShotFocus || type == kAbilitySpreadShot;
-        case 3: return false;
+        case 0:
+            return true;
+        case 1:
+            return type == kAbilityShot;
+        case 2:
+            return type == kAbilityShot || type == kAbilityShotFocus || type == kAbilitySpreadShot;
+        case 3:
+            return false;
     }
     ZK_THROW("Engine::UiCanUseSkill() invalid state", 1118);
 }

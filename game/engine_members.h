@@ -149,8 +149,8 @@ public:
     virtual int BulletsLiveCount(BulletManager*) { return 0; }
     // One bullet of definition row `bulletId` (-1 = the shooter's own) from
     // (x, y) world pixels at `power` (speed power / 8 pixels per frame).
-    virtual void BulletsFire(BulletManager*, Avatar* /*shooter*/, int /*bulletId*/, int /*x*/, int /*y*/,
-                             int /*power*/, Angle) {}
+    virtual void BulletsFire(BulletManager*, Avatar* /*shooter*/, int /*bulletId*/, int /*x*/, int /*y*/, int /*power*/,
+                             Angle) {}
 
     // --- obstacles -------------------------------------------------------------
     virtual void ObstaclesLoad(ObstacleManager*) {}

@@ -217,15 +217,17 @@ std::vector<TableValue> Truncated(std::vector<TableValue> v, size_t keep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, AbilityRefused,
-    testing::Values(
-        RefusedCase{"MissingIcons", "e-data/ability_icon", {}, "File not found (e-data/ability_icon.bin)"},
-        RefusedCase{"MissingSounds", "e-data/ability_sound", {}, "File not found (e-data/ability_sound.bin)"},
-        RefusedCase{"RowsBeyondTheEnd", "e-data/ability",
-                    Truncated(AbilityValues(kRows), 1 + 5), "Invalid data (e-data/ability)"},
-        RefusedCase{"IconCountBeyondTheEnd", "e-data/ability_disableicon",
-                    {TableValue::Number(S::U16, 60000)}, "Invalid data (e-data/ability_disableicon)"},
-        RefusedCase{"SoundCountBeyondTheEnd", "e-data/ability_sound",
-                    Truncated(SoundValues(4), 1), "Invalid data (e-data/ability_sound)"}),
+    testing::Values(RefusedCase{"MissingIcons", "e-data/ability_icon", {}, "File not found (e-data/ability_icon.bin)"},
+                    RefusedCase{
+                        "MissingSounds", "e-data/ability_sound", {}, "File not found (e-data/ability_sound.bin)"},
+                    RefusedCase{"RowsBeyondTheEnd", "e-data/ability", Truncated(AbilityValues(kRows), 1 + 5),
+                                "Invalid data (e-data/ability)"},
+                    RefusedCase{"IconCountBeyondTheEnd",
+                                "e-data/ability_disableicon",
+                                {TableValue::Number(S::U16, 60000)},
+                                "Invalid data (e-data/ability_disableicon)"},
+                    RefusedCase{"SoundCountBeyondTheEnd", "e-data/ability_sound", Truncated(SoundValues(4), 1),
+                                "Invalid data (e-data/ability_sound)"}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -106,8 +106,7 @@ TEST_F(FiringBattle, UnusableTypesAreRefusedWithTheirLines) {
         GiveSkill(1, 3, c.type);
         GiveItem(0, 3, c.type);
         int line = 0;
-        std::string message =
-            ErrorOf([&] { c.item ? engine.UseItem(0, 0) : engine.UseSkill(1, 0); }, &line);
+        std::string message = ErrorOf([&] { c.item ? engine.UseItem(0, 0) : engine.UseSkill(1, 0); }, &line);
         EXPECT_EQ(message, c.message) << c.type << " " << c.item;
         EXPECT_EQ(line, c.line);
     }
@@ -144,7 +143,7 @@ TEST_F(FiringBattle, ASecondImmediateSkillReplacesThePendingCostAndDelay) {
 }
 
 TEST_F(FiringBattle, EmptyOrUnknownSlotsUseNothing) {
-    engine.UseSkill(1, 0);  // empty
+    engine.UseSkill(1, 0);             // empty
     Avatar0().profile.skills[2] = 40;  // not in the ability table
     engine.UseSkill(2, 0);
     EXPECT_EQ(engine.chosenAbilityId, 40);
