@@ -50,7 +50,10 @@ public:
     virtual BulletProcessorFactory* CreateProcessorFactory(int /*kind*/, const chr* /*file*/) { return nullptr; }
 };
 
-// The binding in use; never null (the base class by default).
+// The binding in use; never null. By default the game's own: the Engine's
+// avatar list, its avatars and their controllers, and the battle's
+// controller list; pillars, obstacles and processor kinds 4..11 stay with
+// the base class's answers until they are bound.
 extern BulletWorld* g_bulletWorld;
 
 #endif
