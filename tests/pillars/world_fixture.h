@@ -144,7 +144,8 @@ protected:
         engine->terrain = &terrain;
     }
 
-    // A plain avatar standing at (x, y), added to the Engine's list.
+    // A plain avatar with its feet at (x, y) as given (not settled on the
+    // ground), added to the Engine's list.
     Avatar* AddAvatar(int x, int y) {
         CombatantSetup s;
         std::memset(&s, 0, sizeof s);
@@ -159,6 +160,8 @@ protected:
         for (int32& id : s.profile.items) id = -1;
         Avatar* a = new Avatar();
         a->Init(avatars.count, &s);
+        a->x = x;
+        a->y = y;
         avatars.avatars[avatars.count++] = a;
         engine->avatars = &avatars;
         return a;
