@@ -135,9 +135,7 @@ int ImageWidth(Image* image) { return image ? image->GetWidth() : 0; }
 int ImageHeight(Image* image) { return image ? image->GetHeight() : 0; }
 
 uint32 GlobalNext(uint32 n) { return g_random ? g_random->Next(n) : 0; }
-uint32 BattleNext(uint32 n) {
-    return g_engine && g_engine->battleRandom ? g_engine->battleRandom->Next(n) : 0;
-}
+uint32 BattleNext(uint32 n) { return g_engine && g_engine->battleRandom ? g_engine->battleRandom->Next(n) : 0; }
 
 Terrain* BattleTerrain() { return g_engine ? g_engine->terrain : nullptr; }
 AvatarList* BattleAvatars() { return g_engine ? g_engine->avatars : nullptr; }
@@ -156,7 +154,13 @@ int ObstacleAnimation::FrameAt(int position) const {
 // --- kind 1 --------------------------------------------------------------------
 
 ObstacleKind1Factory::ObstacleKind1Factory(const chr* name)
-    : name(name), loaded(false), animationCount(0), spread(0), driftFlag(0), turns(0), abilityId(0),
+    : name(name),
+      loaded(false),
+      animationCount(0),
+      spread(0),
+      driftFlag(0),
+      turns(0),
+      abilityId(0),
       animations(nullptr) {}
 
 ObstacleKind1Factory::~ObstacleKind1Factory() {
@@ -205,9 +209,18 @@ Obstacle* ObstacleKind1Factory::Create(int x, int y) {
 }
 
 ObstacleKind1::ObstacleKind1(const ObstacleKind1Factory* f, int x, int y)
-    : x(x), y(y), animations(nullptr), animationCount(f->animationCount), turnsLeft(f->turns),
-      abilityId(f->abilityId), spread(f->spread), driftFlag(f->driftFlag), busy(1), apply(0),
-      initialTurns(f->turns), driftCounter(0) {
+    : x(x),
+      y(y),
+      animations(nullptr),
+      animationCount(f->animationCount),
+      turnsLeft(f->turns),
+      abilityId(f->abilityId),
+      spread(f->spread),
+      driftFlag(f->driftFlag),
+      busy(1),
+      apply(0),
+      initialTurns(f->turns),
+      driftCounter(0) {
     animations = new Animation[animationCount]();
     for (int i = 0; i < animationCount; i++) {
         const ObstacleAnimation* source = &f->animations[i];
@@ -372,9 +385,20 @@ Obstacle* ObstacleKind2Factory::Create(int x, int y) {
 }
 
 ObstacleKind2::ObstacleKind2(const ObstacleAnimation* source, int x, int y)
-    : x(x), y(y), fragments(nullptr), source(source), targetColour(source->Param(0)),
-      colourStep(source->Param(1)), colour(kClearWhite), size(source->params[2]), fragmentCount(source->params[4]),
-      turnsLeft(source->params[6]), abilityId(source->params[7]), busy(1), apply(0), initialTurns(source->params[6]),
+    : x(x),
+      y(y),
+      fragments(nullptr),
+      source(source),
+      targetColour(source->Param(0)),
+      colourStep(source->Param(1)),
+      colour(kClearWhite),
+      size(source->params[2]),
+      fragmentCount(source->params[4]),
+      turnsLeft(source->params[6]),
+      abilityId(source->params[7]),
+      busy(1),
+      apply(0),
+      initialTurns(source->params[6]),
       landedCount(0) {
     fragments = new ObstacleFragment[fragmentCount > 0 ? fragmentCount : 1]();
     for (int i = 0; i < fragmentCount; i++) {
@@ -483,9 +507,20 @@ Obstacle* ObstacleKind3Factory::Create(int x, int y) {
 }
 
 ObstacleKind3::ObstacleKind3(const ObstacleAnimation* source, int x, int y)
-    : x(x), y(y), source(source), position(0), frame(0), targetColour(source->Param(0)),
-      colourStep(source->Param(1)), colour(kClearWhite), size(source->params[2]), busy(1), apply(0),
-      turnsLeft(source->params[6]), initialTurns(source->params[6]), reach(source->params[5]) {}
+    : x(x),
+      y(y),
+      source(source),
+      position(0),
+      frame(0),
+      targetColour(source->Param(0)),
+      colourStep(source->Param(1)),
+      colour(kClearWhite),
+      size(source->params[2]),
+      busy(1),
+      apply(0),
+      turnsLeft(source->params[6]),
+      initialTurns(source->params[6]),
+      reach(source->params[5]) {}
 
 void ObstacleKind3::TurnStep() {
     turnsLeft--;
@@ -540,11 +575,20 @@ void ObstacleManager::Load() {
         const chr* file = reader->ReadString();
         ObstacleFactory* factory = nullptr;
         switch (kind) {
-            case 0: factory = new ObstacleKind0Factory(); break;
-            case 1: factory = new ObstacleKind1Factory(file); break;
-            case 2: factory = new ObstacleKind2Factory(file); break;
-            case 3: factory = new ObstacleKind3Factory(file); break;
-            default: ZK_THROW("Unknow obstacle factory id", 1200);
+            case 0:
+                factory = new ObstacleKind0Factory();
+                break;
+            case 1:
+                factory = new ObstacleKind1Factory(file);
+                break;
+            case 2:
+                factory = new ObstacleKind2Factory(file);
+                break;
+            case 3:
+                factory = new ObstacleKind3Factory(file);
+                break;
+            default:
+                ZK_THROW("Unknow obstacle factory id", 1200);
         }
         factories[factoryCount++] = factory;
     }

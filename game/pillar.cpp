@@ -54,8 +54,8 @@ private:
 
 // --- bounce movement ---------------------------------------------------------
 
-PillarBounceMovement::PillarBounceMovement(int32 leftWall, int32 rightWall, int32 bounces, int32 x, int32 y,
-                                           int32 vx, int32 vy)
+PillarBounceMovement::PillarBounceMovement(int32 leftWall, int32 rightWall, int32 bounces, int32 x, int32 y, int32 vx,
+                                           int32 vy)
     : x(x), y(y), vx(vx), vy(vy), leftWall(leftWall), rightWall(rightWall), bouncesLeft(bounces), visible(1) {}
 
 int PillarBounceMovement::BounceStep() {

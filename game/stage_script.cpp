@@ -44,9 +44,7 @@ void ReadTable(DataReader* reader, StageEventTable* table) {
     }
 }
 
-uint32 BattleNext(uint32 n) {
-    return g_engine && g_engine->battleRandom ? g_engine->battleRandom->Next(n) : 0;
-}
+uint32 BattleNext(uint32 n) { return g_engine && g_engine->battleRandom ? g_engine->battleRandom->Next(n) : 0; }
 
 int LiveCount() { return g_engine ? g_engine->GetLiveCount() : 0; }
 

@@ -50,8 +50,8 @@ public:
     StageEvent CurrentEvent() const;
 
     // --- fields, in this order ---
-    int32 turn;           // turns taken in the current round
-    int32 round;          // rounds completed
+    int32 turn;   // turns taken in the current round
+    int32 round;  // rounds completed
     int32 roundsOfRangeA;
     int32 rangeA;
     int32 rangeB;

@@ -3,12 +3,13 @@
 // once, kind 1 clusters (placement, fades, drift, ability in reach), kind 2
 // fragments (flight, landing, touching), kind 3 pushers; drawing; the demo
 // catalogue.
+#include "game/obstacle.h"
+
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "game/fix_math.h"
-#include "game/obstacle.h"
 #include "pillars/world_fixture.h"
 
 namespace {
@@ -312,7 +313,8 @@ TEST_F(ObstacleTest, RefusesDamagedKindFiles) {
         {"no sprites", 1, Kind1File({{1, 8, 8, {0}, {kTarget, kStep, 0, 0, 0}}}, 8, 0, 3, 0)},
         {"second animation damaged", 1,
          Kind1File({{1, 8, 8, {0}, {kTarget, kStep, 0}}, {1, 8, 8, {3}, {kTarget, kStep, 0}}}, 0, 0, 3, 0)},
-        {"count beyond the file", 1, [] {
+        {"count beyond the file", 1,
+         [] {
              DataWriter w(DataForm::Binary);
              for (int v : {60000, 0, 0, 3, 0}) w.U16(static_cast<uint16_t>(v));
              return w;
@@ -469,9 +471,8 @@ protected:
 };
 
 TEST_F(ClusterTest, NoSpreadPutsOneSpritePerAnimationAtTheSpawnPoint) {
-    ObstacleKind1* o = Make(Kind1File({{1, 8, 8, {0}, {kTarget, kStep, 3, 0, 5}},
-                                      {2, 6, 6, {0, 1}, {kTarget, kStep, 1, 0, 7}}},
-                                     0, 0, 3, 4));
+    ObstacleKind1* o = Make(Kind1File(
+        {{1, 8, 8, {0}, {kTarget, kStep, 3, 0, 5}}, {2, 6, 6, {0, 1}, {kTarget, kStep, 1, 0, 7}}}, 0, 0, 3, 4));
     ASSERT_EQ(o->animationCount, 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(o->animations[i].spriteCount, 1);
@@ -549,9 +550,8 @@ TEST_F(ClusterTest, LifeOverTurnsWithDriftAndAbility) {
 }
 
 TEST_F(ClusterTest, DrawsEachAnimationInItsOwnColour) {
-    ObstacleKind1* o = Make(Kind1File({{1, 8, 8, {0}, {kTarget, kStep, 0, 0, 1}},
-                                      {1, 8, 8, {0}, {0x20FFFFFF, 0x08000000, 0, 0, 1}}},
-                                     0, 0, 3, 0));
+    ObstacleKind1* o = Make(Kind1File(
+        {{1, 8, 8, {0}, {kTarget, kStep, 0, 0, 1}}, {1, 8, 8, {0}, {0x20FFFFFF, 0x08000000, 0, 0, 1}}}, 0, 0, 3, 0));
     o->Update();
     manager.Draw(&screen);
     ASSERT_EQ(screen.sprites.size(), 2u);

@@ -244,12 +244,10 @@ TEST(PillarBounce, BounceStep) {
         int32 expectX, expectBounces, expectVx, expectVisible;
     } cases[] = {
         // 3 units beyond the right wall with one bounce left: 5 inside it.
-        {1000 + 3, 1, 1, 995, 0, -300, 0},
-        {500 - 10, 1, 1, 510, 0, -300, 0},  // below the left wall: mirrored
-        {700, 0, 1, 700, 0, 300, 1},        // inside: stays, nothing changes
-        {1000, 0, 0, 1000, 0, 300, 1},      // no bounce left and outside: leaves
-        {1000 + 3, -1, 0, 1003, -1, 300, 1},
-        {1000 + 600, 3, 1, 602, 1, 300, 1},  // folded twice
+        {1000 + 3, 1, 1, 995, 0, -300, 0},   {500 - 10, 1, 1, 510, 0, -300, 0},   // below the left wall: mirrored
+        {700, 0, 1, 700, 0, 300, 1},                                              // inside: stays, nothing changes
+        {1000, 0, 0, 1000, 0, 300, 1},                                            // no bounce left and outside: leaves
+        {1000 + 3, -1, 0, 1003, -1, 300, 1}, {1000 + 600, 3, 1, 602, 1, 300, 1},  // folded twice
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
@@ -303,7 +301,7 @@ TEST_F(PillarTest, DrawsScaledSquaresDownTheView) {
     engine->viewX = 10;
     engine->viewY = 20;
     engine->cameraX = 50;
-    engine->cameraY = 70;  // view rows 70 .. 220
+    engine->cameraY = 70;                                // view rows 70 .. 220
     manager.Spawn(PillarManager::kTornado, 120, 30, 2);  // draw size 64
     for (int f = 0; f < 4; ++f) manager.Update();        // fade 4, counter 4 % 3 = 1
     manager.Draw(&graphics);
@@ -326,7 +324,7 @@ TEST_F(PillarTest, DrawsScaledSquaresDownTheView) {
 }
 
 TEST_F(PillarTest, DrawsNothingBesideTheViewOrWithoutWidth) {
-    engine->cameraX = 200;  // view columns 200 .. 400
+    engine->cameraX = 200;         // view columns 200 .. 400
     manager.Spawn(0, 168, 30, 2);  // 136 .. 200: just left of the view
     manager.Spawn(0, 432, 30, 2);  // 400 .. 464: just right of it
     manager.Spawn(0, 300, 0, 2);   // no width
@@ -366,7 +364,8 @@ TEST_F(PillarTest, RefusesDamagedSpriteFiles) {
         {"no sequence", SpriteFile(2, {})},
         {"entry beyond the frames", SpriteFile(2, {0, 2})},
         {"no frames", SpriteFile(0, {0})},
-        {"count beyond the file", [] {
+        {"count beyond the file",
+         [] {
              DataWriter w(DataForm::Binary);
              w.U16(40000);
              return w;

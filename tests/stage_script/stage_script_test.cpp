@@ -2,10 +2,11 @@
 // changes in range A then range B (wrapping around), events handled once at
 // the start of a round (weather, pillars), the index wrapping and the switch
 // to table B, refused tables, and the demo scripts.
+#include "game/stage_script.h"
+
 #include <set>
 #include <string>
 
-#include "game/stage_script.h"
 #include "game/turn_queue.h"
 #include "game/weather_controller.h"
 #include "pillars/world_fixture.h"

@@ -259,8 +259,7 @@ void WriteObstacles(const DemoOutput& out) {
         DataWriter w(DataForm::Binary);
         std::vector<Frame> frames;
         for (int i = 0; i < 4; ++i) frames.push_back({Well(32, i * kPi / 2), 0, 0});
-        WriteAnimation(out, w, frames, "", "", {0, 0, 1, 1, 2, 2, 3, 3},
-                       {0xE0FFFFFF, 0x0E000000, 8, 0, 0, 120, 3});
+        WriteAnimation(out, w, frames, "", "", {0, 0, 1, 1, 2, 2, 3, 3}, {0xE0FFFFFF, 0x0E000000, 8, 0, 0, 120, 3});
         out.Write("e-data/obstacle_well" + Extension(w), w.Bytes());
     }
     // The catalogue.
