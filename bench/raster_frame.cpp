@@ -6,6 +6,12 @@
 // 50 rotated 64 x 64 images, a 64-gon fill, 40 strings of 20 characters
 // (stand-in only: SDL has no text), then Present. Parts of it run alone too,
 // and so does composing one sprite into an image.
+//
+// The battle scene: the full-screen background, 300 terrain tiles of 64 x 64
+// (whole-image draws, overlapping), 8 avatars of 128 x 128 (source-rectangle
+// draws, every other one mirrored), 32 turned 16 x 16 bullets, 300 grown and
+// tinted 32 x 32 effects (half of them with the brightening blend), and a HUD
+// (console image, minimap, translucent bars, 40 strings), then Present.
 #include <benchmark/benchmark.h>
 #include <math.h>
 #include <string.h>
@@ -27,6 +33,7 @@ namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
 constexpr int kSprites = 500, kRotated = 50, kStrings = 40;
+constexpr int kTiles = 300, kAvatars = 8, kBullets = 32, kEffects = 300, kBars = 6;
 
 HWND BenchWindow() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x9000)); }
 
@@ -47,7 +54,7 @@ std::vector<uint32_t> Picture(int w, int h, uint32_t seed, bool holes) {
 }
 
 struct Positions {
-    std::vector<Point> sprites, rotated;
+    std::vector<Point> sprites, rotated, tiles, avatars, bullets, effects;
     Positions() {
         uint32_t s = 7;
         auto next = [&](int bound) {
@@ -56,6 +63,10 @@ struct Positions {
         };
         for (int i = 0; i < kSprites; ++i) sprites.push_back(Point(next(kWidth - 32), next(kHeight - 32)));
         for (int i = 0; i < kRotated; ++i) rotated.push_back(Point(next(kWidth - 64) + 32, next(kHeight - 64) + 32));
+        for (int i = 0; i < kTiles; ++i) tiles.push_back(Point((i % 20) * 40, (i / 20) * 36));
+        for (int i = 0; i < kAvatars; ++i) avatars.push_back(Point(40 + i * 90, 300 + next(120)));
+        for (int i = 0; i < kBullets; ++i) bullets.push_back(Point(next(kWidth - 32) + 16, next(kHeight - 32) + 16));
+        for (int i = 0; i < kEffects; ++i) effects.push_back(Point(next(kWidth - 48), next(kHeight - 48)));
     }
 };
 
@@ -66,6 +77,12 @@ public:
         background = Make(Picture(kWidth, kHeight, 1, false), kWidth, kHeight);
         sprite = Make(Picture(32, 32, 2, true), 32, 32);
         big = Make(Picture(64, 64, 3, true), 64, 64);
+        tile = Make(Picture(64, 64, 4, true), 64, 64);
+        avatar = Make(Picture(128, 128, 5, true), 128, 128);
+        bullet = Make(Picture(16, 16, 6, true), 16, 16);
+        effect = Make(Picture(32, 32, 7, true), 32, 32);
+        console = Make(Picture(kWidth, 96, 8, false), kWidth, 96);
+        minimap = Make(Picture(160, 80, 9, false), 160, 80);
         fonts = new DX9FontFactory(&device);
         font = fonts->CreateFont("Tahoma", 12, 0);
         for (int i = 0; i < 64; ++i)
@@ -77,6 +94,7 @@ public:
         device.ReleaseImage(background);
         device.ReleaseImage(sprite);
         device.ReleaseImage(big);
+        for (Image* image : {tile, avatar, bullet, effect, console, minimap}) device.ReleaseImage(image);
     }
     Image* Make(const std::vector<uint32_t>& px, int w, int h) {
         Image* image = device.CreateImage(w, h, 0, 0);
@@ -113,8 +131,49 @@ public:
         g->SetColor(0xFFFFFF);
     }
 
+    void Tiles(Graphics2D* g) {
+        for (const Point& p : positions.tiles) g->DrawImage(tile, p, 0);
+    }
+    void Avatars(Graphics2D* g) {
+        int i = 0;
+        for (const Point& p : positions.avatars) g->DrawImage(avatar, Rect(0, 0, 128, 128), p, i++ & 1);
+    }
+    void Bullets(Graphics2D* g) {
+        int i = 0;
+        for (const Point& p : positions.bullets)
+            g->DrawRotateImage(bullet, Rect(0, 0, 16, 16), p, Point(8, 8), 11 * i++, 0);
+    }
+    void Effects(Graphics2D* g) {
+        int i = 0;
+        for (const Point& p : positions.effects) {
+            int grow = i % 16;
+            g->SetColorAlpha(0xC0FFFFFFu - (uint32)(i % 4) * 0x20000000u);
+            g->DrawScaleRotateImage(effect, Rect(0, 0, 32, 32), Rect(p.x, p.y, 32 + grow, 32 + grow),
+                                    Point((32 + grow) / 2, (32 + grow) / 2), 0, (i & 1) * 8);
+            ++i;
+        }
+        g->SetColor(0xFFFFFF);
+    }
+    void Hud(Graphics2D* g) {
+        g->DrawImage(console, Point(0, kHeight - 96), 0);
+        g->DrawImage(minimap, Point(kWidth - 170, 10), 0);
+        g->SetColorAlpha(0x80FF4020);
+        for (int i = 0; i < kBars; ++i) g->FillRect(Rect(20 + i * 120, kHeight - 80, 100, 12));
+        g->SetColor(0xFFFFFF);
+        Texts(g);
+    }
+    void Scene(Graphics2D* g) {
+        Background(g);
+        Tiles(g);
+        Avatars(g);
+        Bullets(g);
+        Effects(g);
+        Hud(g);
+    }
+
     DX9GraphicsDevice device;
     Image *background, *sprite, *big;
+    Image *tile, *avatar, *bullet, *effect, *console, *minimap;
     DX9FontFactory* fonts;
     Font* font;
     std::vector<Point> polygon;
@@ -140,6 +199,37 @@ void BM_StandInBattleFrame(benchmark::State& state) {
     state.counters["frames/s"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_StandInBattleFrame)->Unit(benchmark::kMillisecond);
+
+void BM_StandInBattleScene(benchmark::State& state) {
+    StandIn& s = Shared();
+    for (auto _ : state) {
+        Graphics2D* g = s.Begin();
+        s.Scene(g);
+        s.End();
+    }
+    state.counters["frames/s"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_StandInBattleScene)->Unit(benchmark::kMillisecond);
+
+// The scene's layers alone (the background's whole-image draw first, so that
+// the filter is the game's LINEAR).
+#define ZK_BENCH_LAYER(Layer)                           \
+    void BM_StandInScene##Layer(benchmark::State& state) { \
+        StandIn& s = Shared();                          \
+        for (auto _ : state) {                          \
+            Graphics2D* g = s.Begin();                  \
+            s.Background(g);                            \
+            s.Layer(g);                                 \
+            s.End();                                    \
+        }                                               \
+    }                                                   \
+    BENCHMARK(BM_StandInScene##Layer)->Unit(benchmark::kMillisecond);
+ZK_BENCH_LAYER(Tiles)
+ZK_BENCH_LAYER(Avatars)
+ZK_BENCH_LAYER(Bullets)
+ZK_BENCH_LAYER(Effects)
+ZK_BENCH_LAYER(Hud)
+#undef ZK_BENCH_LAYER
 
 void BM_StandInBackground(benchmark::State& state) {
     StandIn& s = Shared();
@@ -220,6 +310,12 @@ public:
         background = Make(Picture(kWidth, kHeight, 1, false), kWidth, kHeight);
         sprite = Make(Picture(32, 32, 2, true), 32, 32);
         big = Make(Picture(64, 64, 3, true), 64, 64);
+        tile = Make(Picture(64, 64, 4, true), 64, 64);
+        avatar = Make(Picture(128, 128, 5, true), 128, 128);
+        bullet = Make(Picture(16, 16, 6, true), 16, 16);
+        effect = Make(Picture(32, 32, 7, true), 32, 32);
+        console = Make(Picture(kWidth, 96, 8, false), kWidth, 96);
+        minimap = Make(Picture(160, 80, 9, false), 160, 80);
         for (int i = 0; i < 64; ++i) {
             SDL_Vertex v{};
             v.position.x = (float)(400 + (int)(200 * cos(-i * 6.2831853 / 64)));
@@ -233,6 +329,7 @@ public:
         SDL_DestroyTexture(background);
         SDL_DestroyTexture(sprite);
         SDL_DestroyTexture(big);
+        for (SDL_Texture* t : {tile, avatar, bullet, effect, console, minimap}) SDL_DestroyTexture(t);
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(target);
     }
@@ -256,10 +353,47 @@ public:
         SDL_RenderGeometry(renderer, nullptr, ring.data(), (int)ring.size(), fan.data(), (int)fan.size());
         SDL_RenderPresent(renderer);
     }
+    void Scene() {
+        SDL_RenderCopy(renderer, background, nullptr, nullptr);
+        for (const Point& p : positions.tiles) {
+            SDL_Rect dst{p.x, p.y, 64, 64};
+            SDL_RenderCopy(renderer, tile, nullptr, &dst);
+        }
+        int i = 0;
+        for (const Point& p : positions.avatars) {
+            SDL_Rect dst{p.x, p.y, 128, 128};
+            SDL_RenderCopyEx(renderer, avatar, nullptr, &dst, 0.0, nullptr, (i++ & 1) ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        }
+        i = 0;
+        for (const Point& p : positions.bullets) {
+            SDL_Rect dst{p.x - 8, p.y - 8, 16, 16};
+            SDL_RenderCopyEx(renderer, bullet, nullptr, &dst, -11.0 * i++, nullptr, SDL_FLIP_NONE);
+        }
+        i = 0;
+        for (const Point& p : positions.effects) {
+            int grow = i % 16;
+            SDL_Rect dst{p.x - (32 + grow) / 2, p.y - (32 + grow) / 2, 32 + grow, 32 + grow};
+            SDL_SetTextureAlphaMod(effect, (Uint8)(0xC0 - (i % 4) * 0x20));
+            SDL_SetTextureBlendMode(effect, (i & 1) ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+            SDL_RenderCopy(renderer, effect, nullptr, &dst);
+            ++i;
+        }
+        SDL_Rect hud{0, kHeight - 96, kWidth, 96}, map{kWidth - 170, 10, 160, 80};
+        SDL_RenderCopy(renderer, console, nullptr, &hud);
+        SDL_RenderCopy(renderer, minimap, nullptr, &map);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, 0xFF, 0x40, 0x20, 0x80);
+        for (int k = 0; k < kBars; ++k) {
+            SDL_Rect bar{20 + k * 120, kHeight - 80, 100, 12};
+            SDL_RenderFillRect(renderer, &bar);
+        }
+        SDL_RenderPresent(renderer);
+    }
 
     SDL_Surface* target;
     SDL_Renderer* renderer;
     SDL_Texture *background, *sprite, *big;
+    SDL_Texture *tile, *avatar, *bullet, *effect, *console, *minimap;
     std::vector<SDL_Vertex> ring;
     std::vector<int> fan;
     Positions positions;
@@ -271,6 +405,13 @@ void BM_SdlSoftwareBattleFrame(benchmark::State& state) {
     state.counters["frames/s"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SdlSoftwareBattleFrame)->Unit(benchmark::kMillisecond);
+
+void BM_SdlSoftwareBattleScene(benchmark::State& state) {
+    SdlSoftware s;
+    for (auto _ : state) s.Scene();
+    state.counters["frames/s"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SdlSoftwareBattleScene)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

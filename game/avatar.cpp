@@ -23,7 +23,7 @@ __attribute__((weak)) Font* g_uiFont = nullptr;
 namespace {
 
 const chr* const kStatusImageNames[Avatar::kStatusImages] = {
-    "1-avatar_effect/10poison01", "1-avatar_effect/10burn01", "1-avatar_effect/10stunt02",
+    "1-avatar_effect/10poison01", "1-avatar_effect/10burn01",   "1-avatar_effect/10stunt02",
     "1-avatar_effect/10blind01",  "1-avatar_effect/10freeze01",
 };
 
@@ -121,8 +121,8 @@ void Avatar::Init(int combatant, const CombatantSetup* setup) {
     facing = Angle(0);
     AlignToSlope();
     for (int k = 0; k < kStatusImages; k++) {
-        statusImages[k] = g_imageManager ? g_imageManager->LoadImage(kStatusImageNames[k], 0, kStatusImageGroup)
-                                         : nullptr;
+        statusImages[k] =
+            g_imageManager ? g_imageManager->LoadImage(kStatusImageNames[k], 0, kStatusImageGroup) : nullptr;
     }
     markX = markY = -1;
     stackDepth = 0;

@@ -118,15 +118,15 @@ enum AvatarInternalState : int32 {
 
 class Avatar {
 public:
-    static constexpr int kStackDepth = 16;    // pushes beyond it are ignored
-    static constexpr int kMaxPopups = 8;      // popups beyond it are ignored
-    static constexpr int kPopupGap = 20;      // frames between two popups
-    static constexpr int kHeadHeight = 46;    // pixels from the feet along the body
-    static constexpr int kStepHeight = 8;     // highest step up or down, pixels
-    static constexpr int kBelowWorld = 128;   // landing row below the world: world height + 128
-    static constexpr int kIdleFrames = 60;    // standing frames before the idle animation
+    static constexpr int kStackDepth = 16;   // pushes beyond it are ignored
+    static constexpr int kMaxPopups = 8;     // popups beyond it are ignored
+    static constexpr int kPopupGap = 20;     // frames between two popups
+    static constexpr int kHeadHeight = 46;   // pixels from the feet along the body
+    static constexpr int kStepHeight = 8;    // highest step up or down, pixels
+    static constexpr int kBelowWorld = 128;  // landing row below the world: world height + 128
+    static constexpr int kIdleFrames = 60;   // standing frames before the idle animation
     static constexpr int kFallDamageFrames = 16;
-    static constexpr int kSounds = 4;         // walk, injured walk, ride, cast
+    static constexpr int kSounds = 4;  // walk, injured walk, ride, cast
     static constexpr int kStatusImages = 5;
 
     // Empty sprite set, no controller, sounds and clock 0.

@@ -29,16 +29,14 @@ int Avatar::GetManaRegen() const {
     return profile.manaRegen + (IsBuffActive(kBuffManaRegen) ? buffAmounts[kBuffManaRegen] : 0);
 }
 
-bool Avatar::HasStatus(int status) const {
-    return status >= 0 && status < kStatusCount && statusTurns[status] > 0;
-}
+bool Avatar::HasStatus(int status) const { return status >= 0 && status < kStatusCount && statusTurns[status] > 0; }
 
 bool Avatar::IsBuffActive(int slot) const { return slot >= 0 && slot < kBuffCount && buffTurns[slot] >= 1; }
 
 void Avatar::TakeHit(const HitRecord* hit, int distanceSquared) {
     const Avatar* owner = hit->owner;
-    int64 attack = owner ? owner->profile.attack + (owner->IsBuffActive(kBuffAttack) ? owner->buffAmounts[kBuffAttack] : 0)
-                         : 0;
+    int64 attack =
+        owner ? owner->profile.attack + (owner->IsBuffActive(kBuffAttack) ? owner->buffAmounts[kBuffAttack] : 0) : 0;
     int64 defence = profile.defence + (IsBuffActive(kBuffDefence) ? buffAmounts[kBuffDefence] : 0);
     int64 d = attack - defence;
     if (hit->element >= 5 && hit->element <= 7) d += 25;

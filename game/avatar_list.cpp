@@ -6,15 +6,7 @@
 #include "game/engine_members.h"
 
 AvatarList::AvatarList()
-    : count(0),
-      worldWidth(0),
-      worldHeight(0),
-      viewX(0),
-      viewY(0),
-      scrollX(0),
-      scrollY(0),
-      viewWidth(0),
-      viewHeight(0) {
+    : count(0), worldWidth(0), worldHeight(0), viewX(0), viewY(0), scrollX(0), scrollY(0), viewWidth(0), viewHeight(0) {
     for (Avatar*& avatar : avatars) avatar = nullptr;
 }
 

@@ -36,7 +36,7 @@ public:
     // terrain. An earlier set is cleared first.
     void Create(const CombatantList* setup);
     // Null outside 0..count - 1.
-    Avatar* Get(int i) const { return i >= 0 && i < count ? avatars[i] : nullptr; }
+    Avatar* Get(int i) const { return i >= 0 && i < count && i < kMaxAvatars ? avatars[i] : nullptr; }
     int Count() const { return count; }
 
     void SetWorldSize(int w, int h);

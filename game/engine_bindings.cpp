@@ -1,6 +1,11 @@
 // The battle members the Engine uses in the game: each operation forwards to
 // the real class where it exists. Members not listed here stay with
 // EngineMembers' "nothing there" answers until their classes are bound.
+#include "game/ability_bindings.h"
+#include "game/ability_manager.h"
+#include "game/ai.h"
+#include "game/ai_list.h"
+#include "game/avatar.h"
 #include "game/avatar_database.h"
 #include "game/effect_manager.h"
 #include "game/effect_world.h"
@@ -9,6 +14,7 @@
 #include "game/obstacle.h"
 #include "game/pillar.h"
 #include "game/screen_manager.h"
+#include "game/sound_manager_ex.h"
 #include "game/stage_script.h"
 #include "game/terrain.h"
 #include "game/weather_controller.h"
@@ -16,7 +22,7 @@
 
 namespace {
 
-class GameMembers : public EngineMembers {
+class GameMembers : public AbilityBindings<EngineMembers> {
 public:
     Terrain* NewTerrain() override { return new Terrain(); }
     void Delete(Terrain* t) override { delete t; }
@@ -83,6 +89,22 @@ public:
     void StageScriptApply(StageScript* s) override { s->Apply(); }
     void StageScriptEndOfTurnStep(StageScript* s) override { s->EndOfTurnStep(); }
 
+    // Computer opponents. The avatars report their moves and hits to the
+    // battle's controller list from the moment it exists.
+    AiList* NewAiList() override {
+        g_avatarAiHooks = AiList::AvatarHooks();
+        return new AiList();
+    }
+    void Delete(AiList* l) override { delete l; }
+    void Delete(AiController* c) override { delete c; }
+    AiController* CreateAi(int kind, int combatant) override { return ::CreateAi(kind, combatant); }
+    void AiAttach(AiController* c, Avatar* a) override { c->Attach(a); }
+    void AiShutdown(AiController* c) override { c->Shutdown(); }
+    void AiRun(AiController* c) override { c->Run(); }
+    void AiListReset(AiList* l) override { l->Reset(); }
+    void AiListAdd(AiList* l, AiController* c) override { l->Add(c); }
+    void AiListClear(AiList* l) override { l->Clear(); }
+
     // A record outside the table throws the database's own error.
     bool GetProfile(int record, AvatarProfile* out) override {
         if (!g_avatarDatabase) return false;
@@ -93,6 +115,18 @@ public:
         if (!g_avatarDatabase) return false;
         g_avatarDatabase->GetEquipment(record, out);
         return true;
+    }
+
+    // The ability catalogue; with none loaded no ability exists.
+    int AbilityGetType(int id) override { return g_abilityManager ? g_abilityManager->GetType(id) : -1; }
+    int AbilityGetCost(int id) override { return g_abilityManager ? g_abilityManager->GetCost(id) : 0; }
+    int AbilityGetExtra(int id) override { return g_abilityManager ? g_abilityManager->GetExtra(id) : 0; }
+    int AbilityGetSound(int id) override { return g_abilityManager ? g_abilityManager->GetSound(id) : -1; }
+    void AbilityApply(int id, Avatar* target) override {
+        if (g_abilityManager) g_abilityManager->Apply(id, target);
+    }
+    void PlaySound(int handle) override {
+        if (g_soundManager) g_soundManager->PlaySound(handle);
     }
 
     // The credits screen comes in over the current one.

@@ -92,6 +92,16 @@ public:
     virtual void AvatarEndTurn(Avatar*) {}
     virtual void AvatarSettle(Avatar*) {}
     virtual int AvatarGetTurnDelay(Avatar*) { return 0; }
+    // Skills, items, firing and ability effects.
+    virtual void AvatarStartCast(Avatar*) {}
+    virtual void AvatarStartAttack(Avatar*, int /*shots of the volley*/) {}
+    virtual void AvatarSpendMana(Avatar*, int) {}
+    virtual void AvatarClearItem(Avatar*, int /*slot 0..5*/) {}  // the slot becomes -1
+    virtual void AvatarRestoreHp(Avatar*, int) {}
+    virtual void AvatarSetBuff(Avatar*, int /*kind*/, int /*value*/, int /*turns*/) {}
+    virtual void AvatarSetStatus(Avatar*, int /*status*/, int /*chance*/, int /*turns*/) {}
+    // The first team-mate of the avatar; null when it has none.
+    virtual Avatar* AvatarListFindAlly(AvatarList*, Avatar*) { return nullptr; }
 
     // --- avatar database: the record's profile and equipment; false when the
     // record does not exist ---------------------------------------------------
@@ -137,6 +147,10 @@ public:
     virtual void BulletsDrawAll(BulletManager*, Graphics*) {}
     virtual void BulletsClear(BulletManager*) {}
     virtual int BulletsLiveCount(BulletManager*) { return 0; }
+    // One bullet of definition row `bulletId` (-1 = the shooter's own) from
+    // (x, y) world pixels at `power` (speed power / 8 pixels per frame).
+    virtual void BulletsFire(BulletManager*, Avatar* /*shooter*/, int /*bulletId*/, int /*x*/, int /*y*/, int /*power*/,
+                             Angle) {}
 
     // --- obstacles -------------------------------------------------------------
     virtual void ObstaclesLoad(ObstacleManager*) {}
@@ -175,22 +189,28 @@ public:
     virtual uint32 GlobalRandomNext(uint32 n);
 
     // --- abilities and screens (turn machine) ---------------------------------
+    // An id the ability table does not hold has type -1.
     virtual int AbilityGetType(int /*id*/) { return 0; }
+    virtual int AbilityGetCost(int /*id*/) { return 0; }
+    virtual int AbilityGetExtra(int /*id*/) { return 0; }
+    virtual int AbilityGetSound(int /*id*/) { return -1; }  // sound handle, -1 none
     virtual void AbilityApply(int /*id*/, Avatar*) {}
+    virtual void PlaySound(int /*handle*/) {}
     // The in-game console's READY / GO sequence has run.
     virtual bool IsReadyGoDone() { return true; }
     // Brings the credits screen in.
     virtual void SwitchToCredits() {}
 
-    // --- skills, items and firing: the Engine's own operations for them
-    // forward here until they are built ------------------------------------
-    virtual void UseSkill(Engine*, int /*slot*/, int /*delay*/) {}
-    virtual void UseItem(Engine*, int /*slot*/, int /*delay*/) {}
-    virtual bool UiCanUseSkill(Engine*, int /*slot*/) { return false; }
-    virtual bool UiCanUseItem(Engine*, int /*slot*/) { return false; }
-    virtual void Fire(Engine*, int /*power*/, Angle, int /*delay*/) {}
-    virtual void FireSpread(Engine*, Avatar*, int, int) {}
-    virtual void ApplyCurrentSkill(Engine*, Avatar*, int, int) {}
+    // --- skills, items and firing: the Engine's operations of the same names
+    // run the game's rules here (engine_actions.cpp) on the operations above;
+    // a test of the turn machine may record them instead ---------------------
+    virtual void UseSkill(Engine*, int slot, int delay);
+    virtual void UseItem(Engine*, int slot, int delay);
+    virtual bool UiCanUseSkill(Engine*, int slot);
+    virtual bool UiCanUseItem(Engine*, int slot);
+    virtual void Fire(Engine*, int power, Angle angle, int delay);
+    virtual void FireSpread(Engine*, Avatar* shooter, int x, int y);
+    virtual void ApplyCurrentSkill(Engine*, Avatar* target, int x, int y);
 };
 
 // The bindings in use; never null. By default the game's own bindings:

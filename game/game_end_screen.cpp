@@ -21,9 +21,8 @@ const Rect kShadowRect(52, 51, 700, 500);  // 2 right, 1 down
 constexpr uint32 kTitleFlags = 0x11;
 constexpr uint32 kBodyFlags = kTextCenter | kTextVCenter;
 
-// Whole seconds of the performance counter: monotonic, so setting the wall
-// clock back cannot freeze the sequence.
-int64 PerformanceSeconds() {
+// Whole seconds of the performance counter.
+int64 ClockSeconds() {
     LARGE_INTEGER count, frequency;
     QueryPerformanceCounter(&count);
     QueryPerformanceFrequency(&frequency);
@@ -32,8 +31,6 @@ int64 PerformanceSeconds() {
 }
 
 }  // namespace
-
-int64 (*GameEndScreen::clockSeconds)() = PerformanceSeconds;
 
 GameEndScreen::GameEndScreen()
     : Dialog(0), startTime(0), alpha(0), frontColor(0), shadowColor(0), sequenceState(kIdle), bodyFont(nullptr),
@@ -70,7 +67,12 @@ GameEndScreen::GameEndScreen()
     }
     if (g_fontFactory != nullptr) {
         titleFont = g_fontFactory->CreateFont("Tahoma", 32, 2);
-        bodyFont = g_fontFactory->CreateFont("Tahoma", 24, 2);
+        try {
+            bodyFont = g_fontFactory->CreateFont("Tahoma", 24, 2);
+        } catch (...) {
+            g_fontFactory->ReleaseFont(titleFont);  // no destructor runs for a failed constructor
+            throw;
+        }
     }
 }
 
@@ -91,7 +93,7 @@ void GameEndScreen::SetAlpha(int32 value) {
 
 void GameEndScreen::OnShown(Control*) {
     currentPage = 0;
-    startTime = clockSeconds();
+    startTime = ClockSeconds();
     sequenceState = kWait;
 }
 
@@ -115,7 +117,7 @@ void GameEndScreen::OnMouseUp(Control*, int, int, int) { EndRun(); }
 void GameEndScreen::Step() {
     switch (sequenceState) {
         case kWait:
-            if (clockSeconds() - startTime > kWaitSeconds) {
+            if (ClockSeconds() - startTime > kWaitSeconds) {
                 currentPage = 0;
                 frontColor = 0;
                 alpha = 0;
@@ -126,11 +128,11 @@ void GameEndScreen::Step() {
             SetAlpha(alpha + kFadeStep);
             if (alpha >= 255) {
                 sequenceState = kHold;
-                startTime = clockSeconds();
+                startTime = ClockSeconds();
             }
             break;
         case kHold:
-            if (clockSeconds() - startTime > kHoldSeconds) sequenceState = kNextPage;
+            if (ClockSeconds() - startTime > kHoldSeconds) sequenceState = kNextPage;
             break;
         case kNextPage:
             // The last page is never faded out.

@@ -3,8 +3,9 @@
 // out in white text with a black shadow over the backdrop; the last page
 // stays. Any key release, or a mouse-button release inside the screen,
 // releases the battle and clears the ScreenManager's running flag, which ends
-// the main loop. The waits are timed in whole seconds of the clock, the fades
-// in drawn frames (5 alpha levels a frame). Main thread only.
+// the main loop. The waits are timed in whole seconds of the performance
+// counter (monotonic: setting the wall clock back cannot freeze a page), the
+// fades in drawn frames (5 alpha levels a frame). Main thread only.
 #ifndef ZARKEL_GAME_GAME_END_SCREEN_H
 #define ZARKEL_GAME_GAME_END_SCREEN_H
 
@@ -44,9 +45,6 @@ public:
     // moved by the rectangle or the origin.
     void Draw(Graphics2D* g, int originX, int originY) override;
 
-    // Whole seconds of a monotonic clock; replaceable for tests.
-    static int64 (*clockSeconds)();
-
     // KeyListener
     void OnChar(Control*, int) override {}
     void OnKeyDown(Control*, int) override {}
@@ -65,7 +63,7 @@ public:
     void OnShown(Control* control) override;
     void OnHidden(Control* control) override;
 
-    int64 startTime;     // clock seconds when the current wait or hold began
+    int64 startTime;     // whole seconds of the clock when the current wait or hold began
     int32 alpha;         // fade level 0..255
     uint32 frontColor;   // white at the fade level
     uint32 shadowColor;  // black at the fade level

@@ -1,15 +1,15 @@
 #include "game/screen_layout.h"
 
 #include "game/data_reader.h"
+#include "game/game_end_screen.h"
+#include "game/in_game_console.h"
+#include "game/option_screen.h"
+#include "game/screen_manager.h"
 #include "library/error.h"
 #include "library/gui_button.h"
 #include "library/gui_panel.h"
 
 static const chr kErrorFile[] = "screen_layout";
-
-// Stands in until the application's globals define the pointer; their
-// definition takes precedence over this one.
-__attribute__((weak)) FontFactory* g_fontFactory = nullptr;
 
 namespace {
 
@@ -17,6 +17,12 @@ constexpr int kLayoutGroup = 1;    // layouts live for the whole run
 constexpr int kNaturalFormat = -1;
 
 }  // namespace
+
+void RegisterScreenMakers() {
+    ScreenManager::makers[ScreenManager::kOptionSlot] = OptionScreen::Make;
+    ScreenManager::makers[ScreenManager::kConsoleSlot] = InGameConsole::Make;
+    ScreenManager::makers[ScreenManager::kGameEndSlot] = GameEndScreen::Make;
+}
 
 LayoutFile::LayoutFile(const chr* name) : reader(OpenDataFile(name)) {}
 

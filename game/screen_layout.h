@@ -20,10 +20,14 @@ class Image;
 class Panel;
 class TiledImage;
 
-// The font factory the screens make their fonts with. Part of the
-// application's process-wide services; declared here until its globals carry
-// it. Null: the screens make no fonts and draw in the context's font.
+// The font factory the screens make their fonts with, one of the
+// application's process-wide services (made and deleted by GameApp). Null:
+// the screens make no fonts and draw in the context's font.
 extern FontFactory* g_fontFactory;
+
+// Registers the makers of the options dialog (slot 5), the in-game console
+// (slot 9) and the credits screen (slot 8) for ScreenManager::CreateScreens.
+void RegisterScreenMakers();
 
 // A layout position relative to the screen, pixels.
 struct LayoutPoint {

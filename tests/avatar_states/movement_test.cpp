@@ -10,9 +10,9 @@ TEST_F(AvatarStates, InternalStatesMapToPublicStates) {
     struct Case {
         int from, to, state;
     };
-    const Case cases[] = {{0, 28, kAvatarStand}, {29, 30, kAvatarMove},  {31, 33, kAvatarAttack},
-                          {34, 34, kAvatarHurt}, {35, 35, kAvatarFall},  {36, 36, kAvatarPushed},
-                          {37, 37, kAvatarRide}, {38, 38, kAvatarCast},  {39, 39, kAvatarDead}};
+    const Case cases[] = {{0, 28, kAvatarStand}, {29, 30, kAvatarMove}, {31, 33, kAvatarAttack},
+                          {34, 34, kAvatarHurt}, {35, 35, kAvatarFall}, {36, 36, kAvatarPushed},
+                          {37, 37, kAvatarRide}, {38, 38, kAvatarCast}, {39, 39, kAvatarDead}};
     Avatar* avatar = Make(100, 0);
     for (const Case& c : cases) {
         for (int s = c.from; s <= c.to; ++s) {
@@ -44,6 +44,28 @@ TEST_F(AvatarStates, InitPlacesOnTheSurfaceAndFacesAsSetUp) {
     // The stand counter starts at the row, so the idle animation comes first.
     right->Update();
     EXPECT_EQ(right->state, kStateIdle);
+}
+
+TEST_F(AvatarStates, IdleAnimationOnlyForHealthyHandPlayedAvatars) {
+    struct Case {
+        const char* name;
+        bool computer;
+        int hp;
+        int state;
+    };
+    const Case cases[] = {{"hand-played", false, 1000, kStateIdle},
+                          {"computer", true, 1000, kStateStand},
+                          {"injured", false, 125, kStateInjuredStand}};
+    for (const Case& c : cases) {
+        made.clear();
+        Avatar* avatar = Make(100, 0);
+        engine.controllers[0] = c.computer ? reinterpret_cast<AiController*>(&hooks) : nullptr;
+        avatar->hp = c.hp;
+        avatar->SetState(kAvatarStand);
+        for (int i = 0; i < 61; ++i) avatar->Update();
+        EXPECT_EQ(avatar->state, c.state) << c.name;
+    }
+    engine.controllers[0] = nullptr;
 }
 
 TEST_F(AvatarStates, InjuredAtOneEighthOfMaxHp) {
@@ -84,8 +106,7 @@ TEST_F(AvatarStates, StepHeightsDecideBeforeTheSlope) {
         int state;
         int dx;
     };
-    const Case cases[] = {
-        {8, kAvatarMove, 1}, {9, kAvatarStand, 0}, {-8, kAvatarMove, 1}, {-9, kAvatarFall, 1}};
+    const Case cases[] = {{8, kAvatarMove, 1}, {9, kAvatarStand, 0}, {-8, kAvatarMove, 1}, {-9, kAvatarFall, 1}};
     for (const Case& c : cases) {
         SetGround([&](int x) { return x > 100 ? kGround - c.rise : kGround; });
         made.clear();
@@ -129,6 +150,22 @@ TEST_F(AvatarStates, ClimbsSlopesUpToTheClimbAngle) {
     down->profile.climbAngle = 0;
     EXPECT_EQ(down->WalkStep(true), 1);
     EXPECT_TRUE(down->facing.FacesLeft());
+}
+
+TEST_F(AvatarStates, WalkOffALedgeLandsAndEndsTheWalk) {
+    SetGround([](int x) { return x > 101 ? kGround + 20 : kGround; });
+    Avatar* avatar = Make(100, 0);
+    avatar->WalkStep(false);
+    avatar->WalkStep(false);  // the walk is stacked under the fall
+    ASSERT_EQ(avatar->GetCurrentState(), kAvatarFall);
+    EXPECT_EQ(avatar->stackDepth, 1);
+    EXPECT_GT(UpdateUntil(avatar, kAvatarMove, 40), 0);
+    EXPECT_EQ(avatar->y, kGround + 19);
+    EXPECT_EQ(avatar->hp, 1000);
+    EXPECT_GT(UpdateUntil(avatar, kAvatarStand, 5), 0);
+    ASSERT_EQ(hooks.events.size(), 1u);
+    EXPECT_EQ(hooks.events[0].a, 102);
+    EXPECT_EQ(hooks.events[0].b, kGround + 19);
 }
 
 TEST_F(AvatarStates, WalkingIntoAWallIsBlocked) {

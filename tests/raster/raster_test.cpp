@@ -314,70 +314,111 @@ struct AgreementCase {
     const char* name;
     D3DFORMAT target, texture;
     bool textured, linear, integerQuads, rotated, brighten, viewport;
+    // Added to the quads' first texture coordinate, in texels: 0 puts LINEAR
+    // samples between four texels, 0.5 on texel centres.
+    float subTexel = 0;
+    bool blendOff = false;  // ALPHABLENDENABLE FALSE: sources are stored
 };
 
 void PrintTo(const AgreementCase& c, std::ostream* os) { *os << c.name; }
 
+// Draws a random scene of 60 quads or triangles with one raster path and
+// returns the back buffer's bytes.
+std::vector<uint8_t> DrawAgreementScene(const AgreementCase& c, bool reference) {
+    PlatformTestingUseReferenceRasterizer(reference);
+    RasterDevice d(37, 29, c.target);
+    d.Normal();
+    d.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF203040, 1.0f, 0);
+    d.dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    if (c.brighten) {
+        d.dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCCOLOR);
+        d.dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_SRCALPHA);
+    }
+    if (c.blendOff) d.dev->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    if (c.viewport) {
+        D3DVIEWPORT9 vp{3, 5, 27, 17, 0, 1};
+        d.dev->SetViewport(&vp);
+    }
+    IDirect3DTexture9* t = nullptr;
+    if (c.textured) {
+        std::vector<uint32_t> texels(16 * 8);
+        Lcg g{7};
+        for (uint32_t& px : texels) px = (g.Next(4) == 0 ? 0x00000000u : (g.Next(2) ? 0xFF000000u : 0x80000000u)) | g.Next(0x1000000);
+        t = d.Texture(16, 8, c.texture, texels);
+        d.dev->SetTexture(0, t);
+        DWORD f = c.linear ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+        d.dev->SetSamplerState(0, D3DSAMP_MINFILTER, f);
+        d.dev->SetSamplerState(0, D3DSAMP_MAGFILTER, f);
+    }
+    Lcg g{42};
+    for (int i = 0; i < 60; ++i) {
+        DWORD colour = g.Next(3) == 0 ? 0xFFFFFFFFu : (g.Next(0x100) << 24) | g.Next(0x1000000);
+        if (c.integerQuads) {
+            // Odd widths, 1-pixel and empty boxes, boxes reaching past the edges;
+            // texel steps of 1, 2 and -1 per pixel and arbitrary ones.
+            int x = (int)g.Next(45) - 4, y = (int)g.Next(37) - 4, w = (int)g.Next(18), h = (int)g.Next(12);
+            float u0 = (float)((int)g.Next(32) - 8) / 16.0f + c.subTexel / 16.0f;
+            float v0 = (float)((int)g.Next(16) - 4) / 8.0f + c.subTexel / 8.0f;
+            float scales[] = {1, 2, -1, (float)g.Next(40) / 16.0f * 16.0f / (w ? (float)w : 1.0f)};
+            float su = scales[g.Next(4)], sv = scales[g.Next(4)];
+            float u1 = u0 + su * (float)w / 16.0f, v1 = v0 + sv * (float)h / 8.0f;
+            d.Quad((float)x, (float)y, (float)(x + w), (float)(y + h), colour, u0, v0, u1, v1);
+        } else {
+            std::vector<Vtx> tri;
+            for (int k = 0; k < 3; ++k) {
+                Vtx v = V(g.Coord(44), g.Coord(36), g.Next(2) ? colour : (0xFF000000u | g.Next(0x1000000)),
+                          g.Next(64) / 16.0f - 1.0f, g.Next(64) / 16.0f - 1.0f);
+                if (c.rotated) v.x += 0.37f * k, v.y -= 0.21f * k;
+                tri.push_back(v);
+            }
+            d.Draw(D3DPT_TRIANGLELIST, 1, tri);
+        }
+    }
+    d.dev->SetTexture(0, nullptr);
+    if (t) t->Release();
+    std::vector<uint8_t> bytes = d.Bytes();
+    PlatformTestingUseReferenceRasterizer(FALSE);
+    return bytes;
+}
+
+// Index of the first byte where the span path differs from the reference
+// path (the size when they agree).
+size_t FirstDifference(const AgreementCase& c) {
+    std::vector<uint8_t> span = DrawAgreementScene(c, false), reference = DrawAgreementScene(c, true);
+    EXPECT_EQ(span.size(), reference.size());
+    size_t first = 0;
+    while (first < span.size() && first < reference.size() && span[first] == reference[first]) ++first;
+    return first;
+}
+
 class RasterAgreement : public ::testing::TestWithParam<AgreementCase> {};
 
-// Draws the same random scene with both paths and compares the bytes.
 TEST_P(RasterAgreement, SpanAndReferencePathsGiveTheSamePixels) {
     const AgreementCase& c = GetParam();
-    std::vector<uint8_t> result[2];
-    for (int path = 0; path < 2; ++path) {
-        PlatformTestingUseReferenceRasterizer(path == 1);
-        RasterDevice d(37, 29, c.target);
-        d.Normal();
-        d.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF203040, 1.0f, 0);
-        d.dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        if (c.brighten) {
-            d.dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCCOLOR);
-            d.dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_SRCALPHA);
-        }
-        if (c.viewport) {
-            D3DVIEWPORT9 vp{3, 5, 27, 17, 0, 1};
-            d.dev->SetViewport(&vp);
-        }
-        IDirect3DTexture9* t = nullptr;
-        if (c.textured) {
-            std::vector<uint32_t> texels(16 * 8);
-            Lcg g{7};
-            for (uint32_t& px : texels) px = (g.Next(4) == 0 ? 0x00000000u : (g.Next(2) ? 0xFF000000u : 0x80000000u)) | g.Next(0x1000000);
-            t = d.Texture(16, 8, c.texture, texels);
-            d.dev->SetTexture(0, t);
-            DWORD f = c.linear ? D3DTEXF_LINEAR : D3DTEXF_POINT;
-            d.dev->SetSamplerState(0, D3DSAMP_MINFILTER, f);
-            d.dev->SetSamplerState(0, D3DSAMP_MAGFILTER, f);
-        }
-        Lcg g{42};
-        for (int i = 0; i < 60; ++i) {
-            DWORD colour = g.Next(3) == 0 ? 0xFFFFFFFFu : (g.Next(0x100) << 24) | g.Next(0x1000000);
-            if (c.integerQuads) {
-                // Odd widths, 1-pixel and empty boxes, boxes reaching past the edges.
-                int x = (int)g.Next(45) - 4, y = (int)g.Next(37) - 4, w = (int)g.Next(18), h = (int)g.Next(12);
-                float u0 = (float)((int)g.Next(32) - 8) / 16.0f, v0 = (float)((int)g.Next(16) - 4) / 8.0f;
-                float u1 = u0 + (g.Next(2) ? w / 16.0f : g.Next(40) / 16.0f), v1 = v0 + (g.Next(2) ? h / 8.0f : g.Next(20) / 8.0f);
-                d.Quad((float)x, (float)y, (float)(x + w), (float)(y + h), colour, u0, v0, u1, v1);
-            } else {
-                std::vector<Vtx> tri;
-                for (int k = 0; k < 3; ++k) {
-                    Vtx v = V(g.Coord(44), g.Coord(36), g.Next(2) ? colour : (0xFF000000u | g.Next(0x1000000)),
-                              g.Next(64) / 16.0f - 1.0f, g.Next(64) / 16.0f - 1.0f);
-                    if (c.rotated) v.x += 0.37f * k, v.y -= 0.21f * k;
-                    tri.push_back(v);
-                }
-                d.Draw(D3DPT_TRIANGLELIST, 1, tri);
-            }
-        }
-        d.dev->SetTexture(0, nullptr);
-        if (t) t->Release();
-        result[path] = d.Bytes();
-    }
-    PlatformTestingUseReferenceRasterizer(FALSE);
-    ASSERT_EQ(result[0].size(), result[1].size());
-    size_t first = 0;
-    while (first < result[0].size() && result[0][first] == result[1][first]) ++first;
-    EXPECT_EQ(result[0].size(), first) << c.name << ": first differing byte " << first;
+    size_t size = DrawAgreementScene(c, true).size();
+    EXPECT_EQ(size, FirstDifference(c)) << c.name << ": first differing byte";
+}
+
+// Every fast span (the unrotated kernels and the general one) in every
+// target and texture format, both filters, the three blends the fast paths
+// write out, and samples between texels, on texel centres and at quarters.
+TEST(RasterAgreementSweep, FastSpansMatchTheReferenceInEveryFormatFilterAndBlend) {
+    const D3DFORMAT formats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5};
+    const float offsets[] = {0.0f, 0.5f, 0.25f};
+    for (D3DFORMAT target : formats)
+        for (D3DFORMAT texture : formats)
+            for (int linear = 0; linear < 2; ++linear)
+                for (int blend = 0; blend < 3; ++blend)
+                    for (int shape = 0; shape < 4; ++shape) {
+                        AgreementCase c{"sweep", target, texture, true, linear == 1, shape < 3, shape == 3,
+                                        blend == 2, shape == 1};
+                        c.subTexel = shape < 3 ? offsets[shape] : 0.0f;
+                        c.blendOff = blend == 0;
+                        size_t size = DrawAgreementScene(c, true).size();
+                        EXPECT_EQ(size, FirstDifference(c))
+                            << "target " << target << " texture " << texture << " linear " << linear << " blend "
+                            << blend << " shape " << shape;
+                    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

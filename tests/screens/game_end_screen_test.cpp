@@ -50,12 +50,16 @@ TEST(GameEndScreen, PageSequenceFollowsTheClock) {
     const std::vector<Transition> one = {{120, 4, 0}, {171, 5, 0}, {340, 6, 0}, {341, 7, 0}};
     const std::vector<Transition> three = {{120, 4, 0}, {171, 5, 0}, {340, 6, 0}, {391, 4, 1}, {442, 5, 1},
                                            {620, 6, 1}, {671, 4, 2}, {722, 5, 2}, {900, 6, 2}, {901, 7, 2}};
+    // Shown 0.95 s into a second: the wait still ends at the start of the
+    // sixth second after it, 5.05 s later (frame 101).
+    const std::vector<Transition> late = {{101, 4, 0}, {152, 5, 0}, {321, 6, 0}, {322, 7, 0}};
     struct Case {
         int count;
+        int showOffsetMs;
         std::vector<Transition> expected;
-    } cases[] = {{0, one}, {1, one}, {3, three}};
+    } cases[] = {{0, 0, one}, {1, 0, one}, {3, 0, three}, {1, 950, late}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.count);
+        SCOPED_TRACE(std::to_string(c.count) + " pages, shown at +" + std::to_string(c.showOffsetMs) + " ms");
         ScreenWorld world;
         ScreenArchive archive;
         Layout(archive, 0, 0, 800, 600);
@@ -73,6 +77,7 @@ TEST(GameEndScreen, PageSequenceFollowsTheClock) {
         EXPECT_EQ(screen.sequenceState, GameEndScreen::kIdle);
         EXPECT_TRUE(target.Lines("text").empty());
 
+        PlatformTestingAdvanceClock(c.showOffsetMs);
         screen.SetVisible(1, 1);  // as the GuiManager shows it
         std::vector<Transition> seen;
         int state = screen.sequenceState, page = screen.currentPage;
@@ -239,6 +244,17 @@ TEST(GameEndScreen, RefusesCreditsItCannotHold) {
         }
         EXPECT_EQ(world.fonts->live, 0);
     }
+}
+
+TEST(GameEndScreen, FailedBodyFontGivesTheTitleFontBack) {
+    ScreenWorld world;
+    ScreenArchive archive;
+    Layout(archive, 0, 0, 800, 600);
+    Credits(archive, 1, 1);
+    archive.Install();
+    world.fonts->failAt = 1;
+    EXPECT_THROW(GameEndScreen(), Error);
+    EXPECT_EQ(world.fonts->live, 0);
 }
 
 TEST(GameEndScreen, ThirtyTwoPagesFit) {

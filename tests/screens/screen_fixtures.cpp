@@ -10,6 +10,7 @@
 #include "game/screen_layout.h"
 #include "game/screen_manager.h"
 #include "game/sound_manager_ex.h"
+#include "library/error.h"
 #include "library/gui_manager.h"
 #include "tools/common/archive_writer.h"
 
@@ -62,6 +63,11 @@ int NamedFont::GetStringWidth(const chr* text) { return text ? static_cast<int>(
 NamedFontFactory::~NamedFontFactory() {}
 
 Font* NamedFontFactory::CreateFont(const chr* face, int height, int weight) {
+    if (static_cast<int>(made.size()) == failAt) {
+        static const chr kErrorFile[] = "dx9_font";
+        made.push_back("failed");
+        ZK_THROW("CreateFont failed");
+    }
     std::string name = std::string(face) + "/" + std::to_string(height) + "/" + std::to_string(weight);
     made.push_back(name);
     ++live;

@@ -101,6 +101,7 @@ public:
     Font* CreateFont(const chr* face, int height, int weight) override;
     void ReleaseFont(Font* font) override;
     int live = 0;
+    int failAt = -1;  // CreateFont throws Error on this call (0 = first); -1 never
     std::vector<std::string> made;
 };
 

@@ -187,18 +187,19 @@ void WriteCredits(const Out& o) {
 
 // --- options dialog ---------------------------------------------------------------
 
-// Dialog at (200, 130), 400 x 340. Tracks 220 x 16 with 20 x 24 knobs.
+// Dialog at (208, 140), 384 x 320 (whole 64-pixel tiles, so no tile seams
+// show). Tracks 220 x 16 with 20 x 24 knobs.
 constexpr int kTrackWidth = 220, kKnobWidth = 20;
 
 void WriteOptions(const Out& o) {
     const std::string dir = "a-ui/option/";
-    Picture back(400, 340, 0xFF1E2A3Cu);
-    Gradient(back, 0, 0, 400, 340, 0x2A3A54, 0x141C28);
-    Frame(back, 0, 0, 400, 340, 0xFF8CA0C0u);
-    Frame(back, 2, 2, 396, 336, 0xFF46566Eu);
+    Picture back(384, 320, 0xFF1E2A3Cu);
+    Gradient(back, 0, 0, 384, 320, 0x2A3A54, 0x141C28);
+    Frame(back, 0, 0, 384, 320, 0xFF8CA0C0u);
+    Frame(back, 2, 2, 380, 316, 0xFF46566Eu);
     o.Bmp(dir + "back", back);
 
-    Picture title(400, 40, 0xFF34507Au);
+    Picture title(384, 40, 0xFF34507Au);
     CentredText(title, "OPTIONS", 3, 0xFFFFFFFFu);
     o.Psd(dir + "title", title);
 
@@ -231,13 +232,13 @@ void WriteOptions(const Out& o) {
 
     DataWriter w(DataForm::Text);
     w.Comment("options dialog: rectangle; images 1-8; buttons OK, Cancel, quit; knobs 1-3");
-    for (uint16_t v : {0, 200, 130, 400, 340}) w.U16(v);
+    for (uint16_t v : {0, 208, 140, 384, 320}) w.U16(v);
     w.EndLine();
     PlacedTiledImage(w, 0, 0, dir + "back");
     PlacedTiledImage(w, 0, 0, dir + "title");
     for (int i = 0; i < 3; ++i) PlacedTiledImage(w, 150, 80 + i * 60, dir + "track");
     for (int i = 0; i < 3; ++i) PlacedTiledImage(w, 30, 78 + i * 60, dir + "label" + std::to_string(i));
-    for (int i = 0; i < 3; ++i) ButtonRecord(w, 20 + i * 125, 280, 100, 36, dir + buttonNames[i],
+    for (int i = 0; i < 3; ++i) ButtonRecord(w, 24 + i * 120, 268, 100, 36, dir + buttonNames[i],
                                              {dir + buttonNames[i] + "_text"}, 2, 2);
     for (int i = 0; i < 3; ++i) PlacedTiledImage(w, 150, 76 + i * 60, dir + "knob");
     o.out.Write(dir + "option_script.txt", w.Bytes());

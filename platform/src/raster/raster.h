@@ -10,13 +10,22 @@
 //    by bit replication and quantise by truncation.
 //
 // Two paths draw every primitive: the span path (default: span ends per row,
-// integer inner loops, a direct copy for unscaled unfiltered images) and the
-// per-pixel reference path. Both produce the same pixels; tests hold them to it.
+// integer inner loops, a direct copy for unscaled unfiltered images, kernels
+// for unrotated and rotated textured quads) and the per-pixel reference
+// path. Both produce the same pixels; tests hold them to it.
 #ifndef ZARKEL_PLATFORM_RASTER_RASTER_H
 #define ZARKEL_PLATFORM_RASTER_RASTER_H
 
 #include <stdint.h>
 #include <string.h>
+
+// Inlined even where the compiler would not: the pixel reads and writes
+// fold to a few instructions once their format is a constant.
+#if defined(__GNUC__)
+#define ZK_RASTER_INLINE inline __attribute__((always_inline))
+#else
+#define ZK_RASTER_INLINE inline
+#endif
 
 namespace zk_raster {
 
@@ -52,7 +61,7 @@ inline int BytesPerPixel(PixelFormat format) {
     }
 }
 
-inline uint32_t ReadPixel(PixelFormat format, const uint8_t* p) {
+ZK_RASTER_INLINE uint32_t ReadPixel(PixelFormat format, const uint8_t* p) {
     switch (format) {
     case kA8R8G8B8: {
         uint32_t v;
@@ -80,7 +89,7 @@ inline uint32_t ReadPixel(PixelFormat format, const uint8_t* p) {
     return 0;
 }
 
-inline void WritePixel(PixelFormat format, uint8_t* p, uint32_t argb) {
+ZK_RASTER_INLINE void WritePixel(PixelFormat format, uint8_t* p, uint32_t argb) {
     switch (format) {
     case kA8R8G8B8:
         memcpy(p, &argb, 4);

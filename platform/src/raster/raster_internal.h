@@ -80,7 +80,7 @@ struct RowCoord {
 // Weighted mean of four texels with weights (256 - fx, fx) x (256 - fy, fy):
 // per channel (sum of texel x weight + 32768) >> 16. Two channels share each
 // 64-bit word (a channel's sum stays below 2^24, so lanes never carry).
-inline uint32_t Bilinear(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fx, uint32_t fy) {
+ZK_RASTER_INLINE uint32_t Bilinear(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fx, uint32_t fy) {
     if (c00 == c10 && c00 == c01 && c00 == c11) return c00;  // the weights sum to 65536
     const uint64_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
     auto lanesBR = [](uint32_t c) { return (uint64_t)(c & 0xFF) | ((uint64_t)((c >> 16) & 0xFF) << 32); };

@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "raster/raster_internal.h"
 
 namespace zk_raster {
@@ -106,9 +110,21 @@ bool IsNormalBlend(const State& st) {
     return st.blendEnable && st.srcBlend == kBlendSrcAlpha && st.destBlend == kBlendInvSrcAlpha;
 }
 
-inline uint32_t NormalBlend(uint32_t src, uint32_t dst) {
+ZK_RASTER_INLINE uint32_t NormalBlend(uint32_t src, uint32_t dst) {
     uint32_t a = src >> 24;
     if (a == 255) return src;  // alpha too: 255^2 + da x 0 = 255
+#if defined(__SSE2__)
+    // Div255(s x a + d x (255 - a)) per channel: madd pairs (s, d) with
+    // (a, 255 - a) into 32-bit lanes.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i s16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)src), zero);
+    __m128i d16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)dst), zero);
+    __m128i x = _mm_madd_epi16(_mm_unpacklo_epi16(s16, d16), _mm_set1_epi32((int)(a | ((255 - a) << 16))));
+    x = _mm_add_epi32(x, _mm_set1_epi32(128));
+    x = _mm_srli_epi32(_mm_add_epi32(x, _mm_srli_epi32(x, 8)), 8);
+    x = _mm_packs_epi32(x, x);
+    return (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(x, x));
+#else
     // Div255(s x a + d x (255 - a)) per channel, two channels per 64-bit word.
     const uint64_t ia = 255 - a, mask = 0x000000FF000000FFull, half = 0x0000008000000080ull;
     auto lanes = [](uint32_t c, int shift) {
@@ -120,6 +136,7 @@ inline uint32_t NormalBlend(uint32_t src, uint32_t dst) {
     hi = ((hi + ((hi >> 8) & 0x000000FF000000FFull)) >> 8) & mask;
     return (uint32_t)(lo & 0xFF) | (uint32_t)((lo >> 32) << 16) | (uint32_t)((hi & 0xFF) << 8) |
            (uint32_t)((hi >> 32) << 24);
+#endif
 }
 
 // Unscaled, unrotated, point-sampled texture copy: texel (c_s + x, c_t + y).
@@ -190,10 +207,11 @@ void SolidSpan(const Surface& target, const State& st, uint32_t src, int y, int 
     }
 }
 
-// Texel fetch by format with the wrap of a power-of-two texture.
-inline uint32_t FetchTexel(const Surface& t, int x, int y) {
-    const uint8_t* row = t.bits + (size_t)y * t.pitch;
-    if (t.format == kA8R8G8B8) {
+// Texel x of a texture row. A8R8G8B8 is read directly; other formats go
+// through ReadPixel.
+template <bool kArgbTexture>
+ZK_RASTER_INLINE uint32_t FetchTexel(const Surface& t, const uint8_t* row, int x) {
+    if (kArgbTexture) {
         uint32_t v;
         memcpy(&v, row + (size_t)x * 4, 4);
         return v;
@@ -201,14 +219,77 @@ inline uint32_t FetchTexel(const Surface& t, int x, int y) {
     return ReadPixel(t.format, row + (size_t)x * BytesPerPixel(t.format));
 }
 
-inline uint32_t Modulate(uint32_t a, uint32_t b) {
+ZK_RASTER_INLINE uint32_t Modulate(uint32_t a, uint32_t b) {
     return (Mul255(a >> 24, b >> 24) << 24) | (Mul255((a >> 16) & 255, (b >> 16) & 255) << 16) |
            (Mul255((a >> 8) & 255, (b >> 8) & 255) << 8) | Mul255(a & 255, b & 255);
 }
 
-// Whether the span fast path computes what ShadePixel computes: a
+// Stage 0 as texel x diffuse; a white diffuse with some alpha only fades.
+ZK_RASTER_INLINE uint32_t Tint(uint32_t texel, uint32_t colour) {
+    if (colour == 0xFFFFFFFFu) return texel;
+    if ((colour & 0xFFFFFFu) == 0xFFFFFFu) return (texel & 0xFFFFFFu) | (Mul255(texel >> 24, colour >> 24) << 24);
+    return Modulate(texel, colour);
+}
+
+// Blends the span fast paths write out: none, SRCALPHA / INVSRCALPHA, and
+// SRCCOLOR / SRCALPHA (the brightening blend of image flag 8).
+enum FastBlend { kFastStore, kFastNormal, kFastBrighten };
+
+bool IsBrightenBlend(const State& st) {
+    return st.blendEnable && st.srcBlend == kBlendSrcColor && st.destBlend == kBlendSrcAlpha;
+}
+
+// BlendPixel for SRCCOLOR / SRCALPHA: Div255(s x s + d x sa) per channel.
+ZK_RASTER_INLINE uint32_t BrightenBlend(uint32_t src, uint32_t dst) {
+#if defined(__SSE2__)
+    // Channels in 16-bit lanes; madd pairs (s, d) with (s, sa) into 32 bits;
+    // the packs saturate at 255.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i s16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)src), zero);
+    __m128i d16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)dst), zero);
+    __m128i sa = _mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3));
+    __m128i x = _mm_madd_epi16(_mm_unpacklo_epi16(s16, d16), _mm_unpacklo_epi16(s16, sa));
+    x = _mm_add_epi32(x, _mm_set1_epi32(128));
+    x = _mm_srli_epi32(_mm_add_epi32(x, _mm_srli_epi32(x, 8)), 8);
+    x = _mm_packs_epi32(x, x);
+    return (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(x, x));
+#else
+    const uint32_t sa = src >> 24;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        uint32_t sc = (src >> shift) & 255, dc = (dst >> shift) & 255;
+        uint32_t v = Div255(sc * sc + dc * sa);
+        out |= (v > 255 ? 255 : v) << shift;
+    }
+    return out;
+#endif
+}
+
+// Blends `src` into the pixel at `p` as BlendPixel would, and stores it.
+template <PixelFormat kTarget, int kBlend>
+ZK_RASTER_INLINE void StorePixel(uint8_t* p, uint32_t src) {
+    if (kBlend == kFastStore) {
+        WritePixel(kTarget, p, src);
+    } else if (kBlend == kFastNormal) {
+        uint32_t a = src >> 24;
+        if (a == 255) WritePixel(kTarget, p, src);  // alpha too: 255^2 + da x 0 = 255
+        // Transparent: the blend gives the destination back, so leave it,
+        // unless rewriting it would set spare bits.
+        else if (a != 0 || HasIgnoredBits(kTarget)) WritePixel(kTarget, p, NormalBlend(src, ReadPixel(kTarget, p)));
+    } else {
+        WritePixel(kTarget, p, BrightenBlend(src, ReadPixel(kTarget, p)));
+    }
+}
+
+// Stage 0 (texel x `colour`), then StorePixel.
+template <PixelFormat kTarget, int kBlend>
+ZK_RASTER_INLINE void StorePixel(uint8_t* p, uint32_t colour, uint32_t texel) {
+    StorePixel<kTarget, kBlend>(p, Tint(texel, colour));
+}
+
+// Whether the span fast paths compute what ShadePixel computes: a
 // power-of-two wrapped texture, stage 0 as texture x diffuse (or the texture
-// alone), and no blend or the normal one.
+// alone), and one of the FastBlend blends.
 bool FastSpanApplies(const State& st, const Setup& su) {
     if (!su.textured || !su.flatColour) return false;
     const Surface& t = *st.texture;
@@ -227,12 +308,12 @@ bool FastSpanApplies(const State& st, const Setup& su) {
         // plain modulate below would be wrong.
         return false;
     }
-    return !st.blendEnable || IsNormalBlend(st);
+    return !st.blendEnable || IsNormalBlend(st) || IsBrightenBlend(st);
 }
 
 // The per-pixel pipeline of ShadePixel for the states FastSpanApplies allows,
-// with the sampler and blend written out.
-template <PixelFormat kTarget>
+// with the sampler and blend written out (any orientation).
+template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
 void ShadeSpanFast(const Surface& target, const State& st, const Setup& su, int y, int x0, int x1) {
     const Surface& tex = *st.texture;
     const int wm = tex.width - 1, hm = tex.height - 1;
@@ -240,49 +321,226 @@ void ShadeSpanFast(const Surface& target, const State& st, const Setup& su, int 
     const int64_t half = su.linear ? 128 : 0;
     int64_t sFine = sc.start + (int64_t)(x0 - sc.originX) * sc.step + 128;
     int64_t tFine = tc.start + (int64_t)(x0 - tc.originX) * tc.step + 128;
-    const bool white = su.colour == 0xFFFFFFFFu;
-    const bool blend = st.blendEnable;
-    const bool skipClear = !HasIgnoredBits(kTarget);
     const int db = BytesPerPixel(kTarget);
     uint8_t* p = target.bits + (size_t)y * target.pitch + (size_t)x0 * db;
     for (int x = x0; x <= x1; ++x, p += db, sFine += sc.step, tFine += tc.step) {
         int64_t s = (sFine >> 8) - half;
         int64_t t = (tFine >> 8) - half;
         int ix = (int)(s >> 8) & wm, iy = (int)(t >> 8) & hm;
+        const uint8_t* row0 = tex.bits + (size_t)iy * tex.pitch;
         uint32_t texel;
         if (!su.linear) {
-            texel = FetchTexel(tex, ix, iy);
+            texel = FetchTexel<kArgbTexture>(tex, row0, ix);
         } else {
             uint32_t fx = (uint32_t)(s & 255), fy = (uint32_t)(t & 255);
-            int ix1 = (ix + 1) & wm, iy1 = (iy + 1) & hm;
-            uint32_t c00 = FetchTexel(tex, ix, iy), c10 = FetchTexel(tex, ix1, iy);
-            uint32_t c01 = FetchTexel(tex, ix, iy1), c11 = FetchTexel(tex, ix1, iy1);
+            int ix1 = (ix + 1) & wm;
+            const uint8_t* row1 = tex.bits + (size_t)((iy + 1) & hm) * tex.pitch;
+            uint32_t c00 = FetchTexel<kArgbTexture>(tex, row0, ix), c10 = FetchTexel<kArgbTexture>(tex, row0, ix1);
+            uint32_t c01 = FetchTexel<kArgbTexture>(tex, row1, ix), c11 = FetchTexel<kArgbTexture>(tex, row1, ix1);
             texel = Bilinear(c00, c10, c01, c11, fx, fy);
         }
-        uint32_t src = white ? texel : Modulate(texel, su.colour);
-        if (!blend) {
-            WritePixel(kTarget, p, src);
-            continue;
-        }
-        uint32_t a = src >> 24;
-        if (a == 0 && skipClear) continue;
-        WritePixel(kTarget, p, a == 255 ? src : NormalBlend(src, ReadPixel(kTarget, p)));
+        StorePixel<kTarget, kBlend>(p, Tint(texel, su.colour));
     }
 }
 
-void ShadeSpanFastAny(const Surface& target, const State& st, const Setup& su, int y, int x0, int x1) {
+// Four channels in 16-bit lanes: B, R, G, A from the low end.
+ZK_RASTER_INLINE uint64_t Widen(uint32_t c) { return (c & 0x00FF00FFu) | ((uint64_t)(c & 0xFF00FF00u) << 24); }
+ZK_RASTER_INLINE uint32_t Narrow(uint64_t v) { return (uint32_t)(v & 0x00FF00FFu) | (uint32_t)((v >> 24) & 0xFF00FF00u); }
+
+// (256 - fy) x c0 + fy x c1 per channel, exact, in the 16-bit lanes of Widen.
+ZK_RASTER_INLINE uint64_t Vertical(uint32_t c0, uint32_t c1, uint32_t fy) { return Widen(c0) * (256 - fy) + Widen(c1) * fy; }
+
+// ((256 - fx) x a + fx x b + 32768) >> 16 per channel of two Vertical
+// columns: the same integers as Bilinear. B and G, then R and A, share a
+// word in 32-bit lanes.
+ZK_RASTER_INLINE uint32_t Horizontal(uint64_t a, uint64_t b, uint32_t fx) {
+    const uint64_t m = 0x0000FFFF0000FFFFull, round = 0x0000800000008000ull, low = 0x000000FF000000FFull;
+    const uint64_t wa = 256 - fx;
+    uint64_t bg = (((a & m) * wa + (b & m) * fx + round) >> 16) & low;
+    uint64_t ra = ((((a >> 16) & m) * wa + ((b >> 16) & m) * fx + round) >> 16) & low;
+    return (uint32_t)bg | ((uint32_t)(bg >> 32) << 8) | ((uint32_t)ra << 16) | ((uint32_t)(ra >> 32) << 24);
+}
+
+// Sampling kernels of an unrotated span (v constant along the row).
+enum AxisKernel {
+    kAxisPoint,    // POINT, or LINEAR at exact texel centres, whole-texel step
+    kAxisPointStep,  // POINT with a fractional step
+    kAxisQuarter,  // LINEAR with both fractions 1/2: (sum of four + 2) >> 2
+    kAxisLinear,   // LINEAR, any fractions
+};
+
+// An unrotated span: the texture row(s) and the v fraction are fixed for the
+// row; u steps by the snapped derivative exactly as ShadeSpanFast steps it.
+template <PixelFormat kTarget, int kBlend, bool kArgbTexture, int kKernel>
+ZK_RASTER_INLINE void AxisSpanKernel(uint8_t* p, int n, const Surface& tex, const uint8_t* row0, const uint8_t* row1, int64_t sFine,
+                    int64_t step, int64_t half, uint32_t fy, uint32_t colour) {
+    const int wm = tex.width - 1;
+    const int db = BytesPerPixel(kTarget);
+    if (kKernel == kAxisPointStep) {
+        for (int i = 0; i < n; ++i, p += db, sFine += step) StorePixel<kTarget, kBlend>(p, colour, FetchTexel<kArgbTexture>(tex, row0, (int)(sFine >> 16) & wm));
+        return;
+    }
+    if (kKernel == kAxisLinear) {
+        // Each texel column's vertical blend is computed once and reused by
+        // the pixels between it and the next column.
+        auto column = [&](int ix) {
+            return Vertical(FetchTexel<kArgbTexture>(tex, row0, ix), FetchTexel<kArgbTexture>(tex, row1, ix), fy);
+        };
+        int cached = (int)((((sFine >> 8) - half)) >> 8) & wm;
+        uint64_t left = column(cached), right = column((cached + 1) & wm);
+        for (int i = 0; i < n; ++i, p += db, sFine += step) {
+            int64_t s = (sFine >> 8) - half;
+            int ix = (int)(s >> 8) & wm;
+            if (ix != cached) {
+                if (ix == ((cached + 1) & wm)) left = right;
+                else left = column(ix);
+                right = column((ix + 1) & wm);
+                cached = ix;
+            }
+            StorePixel<kTarget, kBlend>(p, colour, Horizontal(left, right, (uint32_t)(s & 255)));
+        }
+        return;
+    }
+    // The step is whole texels: u advances by `texels` per pixel, its
+    // fraction stays.
+    const int64_t s0 = (sFine >> 8) - half;
+    const int texels = (int)((step >> 16) & wm);
+    int ix = (int)(s0 >> 8) & wm;
+    if (kKernel == kAxisPoint) {
+        for (int i = 0; i < n; ++i, p += db, ix = (ix + texels) & wm) StorePixel<kTarget, kBlend>(p, colour, FetchTexel<kArgbTexture>(tex, row0, ix));
+    } else if (kKernel == kAxisQuarter && texels == 1) {
+        int i = 0;
+#if defined(__SSE2__)
+        if (kArgbTexture) {
+            // Four pixels at a time while their five texel columns lie inside
+            // the row: the same (sum + 2) >> 2 in 16-bit lanes.
+            const __m128i zero = _mm_setzero_si128(), two = _mm_set1_epi16(2);
+            for (; i + 4 <= n && ix + 4 <= wm; i += 4, ix += 4) {
+                auto load = [](const uint8_t* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+                const uint8_t* a = row0 + (size_t)ix * 4;
+                const uint8_t* b = row1 + (size_t)ix * 4;
+                __m128i l0 = load(a), r0 = load(a + 4), l1 = load(b), r1 = load(b + 4);
+                __m128i lo = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(l0, zero), _mm_unpacklo_epi8(r0, zero)),
+                                           _mm_add_epi16(_mm_unpacklo_epi8(l1, zero), _mm_unpacklo_epi8(r1, zero)));
+                __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(l0, zero), _mm_unpackhi_epi8(r0, zero)),
+                                           _mm_add_epi16(_mm_unpackhi_epi8(l1, zero), _mm_unpackhi_epi8(r1, zero)));
+                lo = _mm_srli_epi16(_mm_add_epi16(lo, two), 2);
+                hi = _mm_srli_epi16(_mm_add_epi16(hi, two), 2);
+                __m128i px = _mm_packus_epi16(lo, hi);
+                if (kTarget == kR5G6B5 && colour == 0xFFFFFFFFu && kBlend != kFastBrighten) {
+                    // Four opaque results (or no blend): R5G6B5 stores of all
+                    // four at once.
+                    const __m128i alpha = _mm_set1_epi32((int)0xFF000000u);
+                    bool opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(px, alpha), alpha)) == 0xFFFF;
+                    if (kBlend == kFastStore || opaque) {
+                        __m128i v = _mm_or_si128(
+                            _mm_or_si128(_mm_and_si128(_mm_srli_epi32(px, 8), _mm_set1_epi32(0xF800)),
+                                         _mm_and_si128(_mm_srli_epi32(px, 5), _mm_set1_epi32(0x07E0))),
+                            _mm_and_si128(_mm_srli_epi32(px, 3), _mm_set1_epi32(0x001F)));
+                        // Signed saturation keeps 16-bit values once shifted by 0x8000.
+                        const __m128i bias32 = _mm_set1_epi32(0x8000), bias16 = _mm_set1_epi16((short)0x8000);
+                        v = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(v, bias32), _mm_sub_epi32(v, bias32)), bias16);
+                        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+                        p += 4 * db;
+                        continue;
+                    }
+                }
+                uint32_t out[4];
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), px);
+                for (int k = 0; k < 4; ++k, p += db) StorePixel<kTarget, kBlend>(p, colour, out[k]);
+            }
+        }
+#endif
+        // Neighbouring pixels share a texel column: carry its sum over.
+        uint64_t left = Widen(FetchTexel<kArgbTexture>(tex, row0, ix)) + Widen(FetchTexel<kArgbTexture>(tex, row1, ix));
+        for (; i < n; ++i, p += db) {
+            ix = (ix + 1) & wm;
+            uint64_t right = Widen(FetchTexel<kArgbTexture>(tex, row0, ix)) + Widen(FetchTexel<kArgbTexture>(tex, row1, ix));
+            StorePixel<kTarget, kBlend>(p, colour, Narrow(((left + right + 0x0002000200020002ull) >> 2) & 0x00FF00FF00FF00FFull));
+            left = right;
+        }
+    } else if (kKernel == kAxisQuarter) {
+        for (int i = 0; i < n; ++i, p += db, ix = (ix + texels) & wm) {
+            int ix1 = (ix + 1) & wm;
+            uint64_t sum = Widen(FetchTexel<kArgbTexture>(tex, row0, ix)) + Widen(FetchTexel<kArgbTexture>(tex, row0, ix1)) +
+                           Widen(FetchTexel<kArgbTexture>(tex, row1, ix)) + Widen(FetchTexel<kArgbTexture>(tex, row1, ix1));
+            StorePixel<kTarget, kBlend>(p, colour, Narrow(((sum + 0x0002000200020002ull) >> 2) & 0x00FF00FF00FF00FFull));
+        }
+    }
+}
+
+template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
+void AxisSpan(const Surface& target, const State& st, const Setup& su, int y, int x0, int x1) {
+    const Surface& tex = *st.texture;
+    const int hm = tex.height - 1;
+    const RowCoord sc = TexRow(su, su.s, y), tc = TexRow(su, su.t, y);
+    const int64_t half = su.linear ? 128 : 0;
+    const int64_t sFine = sc.start + (int64_t)(x0 - sc.originX) * sc.step + 128;
+    const int64_t t = ((tc.start + 128) >> 8) - half;  // the v step is 0
+    const int iy = (int)(t >> 8) & hm;
+    const uint32_t fy = (uint32_t)(t & 255);
+    const uint8_t* row0 = tex.bits + (size_t)iy * tex.pitch;
+    const uint8_t* row1 = tex.bits + (size_t)((iy + 1) & hm) * tex.pitch;
+    uint8_t* p = target.bits + (size_t)y * target.pitch + (size_t)x0 * BytesPerPixel(kTarget);
+    const int n = x1 - x0 + 1;
+    int kernel = (sc.step & 0xFFFF) != 0 ? kAxisPointStep : kAxisPoint;
+    if (su.linear) {
+        if ((sc.step & 0xFFFF) != 0) {
+            kernel = kAxisLinear;
+        } else {
+            uint32_t fx = (uint32_t)(((sFine >> 8) - half) & 255);
+            kernel = fx == 0 && fy == 0 ? kAxisPoint : fx == 128 && fy == 128 ? kAxisQuarter : kAxisLinear;
+        }
+    }
+#define ZK_AXIS_KERNEL(k) \
+    AxisSpanKernel<kTarget, kBlend, kArgbTexture, k>(p, n, tex, row0, row1, sFine, sc.step, half, fy, su.colour)
+    switch (kernel) {
+    case kAxisPoint:
+        return ZK_AXIS_KERNEL(kAxisPoint);
+    case kAxisPointStep:
+        return ZK_AXIS_KERNEL(kAxisPointStep);
+    case kAxisQuarter:
+        return ZK_AXIS_KERNEL(kAxisQuarter);
+    default:
+        return ZK_AXIS_KERNEL(kAxisLinear);
+    }
+#undef ZK_AXIS_KERNEL
+}
+
+using SpanFunction = void (*)(const Surface&, const State&, const Setup&, int, int, int);
+
+template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
+SpanFunction PickSpan(bool axis) {
+    return axis ? AxisSpan<kTarget, kBlend, kArgbTexture> : ShadeSpanFast<kTarget, kBlend, kArgbTexture>;
+}
+
+template <PixelFormat kTarget>
+SpanFunction PickSpan(int blend, bool argbTexture, bool axis) {
+    if (blend == kFastNormal)
+        return argbTexture ? PickSpan<kTarget, kFastNormal, true>(axis) : PickSpan<kTarget, kFastNormal, false>(axis);
+    if (blend == kFastBrighten)
+        return argbTexture ? PickSpan<kTarget, kFastBrighten, true>(axis) : PickSpan<kTarget, kFastBrighten, false>(axis);
+    return argbTexture ? PickSpan<kTarget, kFastStore, true>(axis) : PickSpan<kTarget, kFastStore, false>(axis);
+}
+
+// The fast span function for a state FastSpanApplies accepted. `axis`: the
+// v coordinate does not change along a row.
+SpanFunction PickSpan(const Surface& target, const State& st, bool axis) {
+    int blend = !st.blendEnable ? kFastStore : IsNormalBlend(st) ? kFastNormal : kFastBrighten;
+    bool argb = st.texture->format == kA8R8G8B8;
     switch (target.format) {
     case kR5G6B5:
-        return ShadeSpanFast<kR5G6B5>(target, st, su, y, x0, x1);
+        return PickSpan<kR5G6B5>(blend, argb, axis);
     case kA8R8G8B8:
-        return ShadeSpanFast<kA8R8G8B8>(target, st, su, y, x0, x1);
+        return PickSpan<kA8R8G8B8>(blend, argb, axis);
     case kX8R8G8B8:
-        return ShadeSpanFast<kX8R8G8B8>(target, st, su, y, x0, x1);
+        return PickSpan<kX8R8G8B8>(blend, argb, axis);
     case kR8G8B8:
-        return ShadeSpanFast<kR8G8B8>(target, st, su, y, x0, x1);
+        return PickSpan<kR8G8B8>(blend, argb, axis);
     case kX1R5G5B5:
-        return ShadeSpanFast<kX1R5G5B5>(target, st, su, y, x0, x1);
+        break;
     }
+    return PickSpan<kX1R5G5B5>(blend, argb, axis);
 }
 
 bool IsWholeNumber(double v) { return v == floor(v) && fabs(v) < 1e9; }
@@ -378,10 +636,25 @@ void DrawTriangle(const Surface& target, const State& st, const Vertex& va, cons
                 su.t.dx == 0.0 && su.t.dy == 1.0 && IsWholeNumber(su.s.c) && IsWholeNumber(su.t.c);
     bool passTexel = su.colour == 0xFFFFFFFFu && CombinerPassesTexel(st);
     uint32_t solid = su.textured ? 0 : Combine(st, 0xFFFFFFFFu, su.colour);
-    bool fast = !copy && FastSpanApplies(st, su);
+    SpanFunction fast = nullptr;
+    if (!copy && FastSpanApplies(st, su)) fast = PickSpan(target, st, RowCoord::Fine(su.t.dx) == 0);
+    // A vertical edge bounds every row alike: its bound is taken once.
+    int64_t rowLo = su.minX, rowHi = su.maxX;
+    const Edge* sloped[3];
+    int slopedCount = 0;
+    for (const Edge& e : su.edge) {
+        if (e.dx == 0 && e.dy != 0) {
+            int64_t a = -e.dy * 256, k = e.dy * e.ax;
+            if (a > 0) rowLo = std::max(rowLo, CeilDiv(e.bias - k, a));
+            else rowHi = std::min(rowHi, FloorDiv(k - e.bias, -a));
+        } else {
+            sloped[slopedCount++] = &e;
+        }
+    }
     for (int y = su.minY; y <= su.maxY; ++y) {
-        int64_t lo = su.minX, hi = su.maxX;
-        for (const Edge& e : su.edge) {
+        int64_t lo = rowLo, hi = rowHi;
+        for (int i = 0; i < slopedCount; ++i) {
+            const Edge& e = *sloped[i];
             // E(x) = -dy * 256 * x + k, inside when E(x) >= bias.
             int64_t a = -e.dy * 256;
             int64_t k = e.dx * (y * 256 - e.ay) + e.dy * e.ax;
@@ -392,7 +665,7 @@ void DrawTriangle(const Surface& target, const State& st, const Vertex& va, cons
         if (lo > hi) continue;
         if (!su.textured && su.flatColour) SolidSpan(target, st, solid, y, (int)lo, (int)hi);
         else if (copy) CopySpan(target, st, su, y, (int)lo, (int)hi, passTexel);
-        else if (fast) ShadeSpanFastAny(target, st, su, y, (int)lo, (int)hi);
+        else if (fast) fast(target, st, su, y, (int)lo, (int)hi);
         else ShadeSpanGeneral(target, st, su, y, (int)lo, (int)hi);
     }
 }
