@@ -1,6 +1,7 @@
 #include "game/pillar.h"
 
 #include "game/avatar_list.h"
+#include "game/bullet_manager.h"
 #include "game/data_reader.h"
 #include "game/engine.h"
 #include "game/fix_math.h"
@@ -11,8 +12,6 @@
 #include "library/resource_manager.h"
 
 static const chr kErrorFile[] = "pillar";
-
-PillarBulletHooks* g_pillarBulletHooks = nullptr;
 
 namespace {
 
@@ -25,10 +24,22 @@ constexpr int kForceParticles[2] = {13, 14};
 // A caught bullet flies at least 10 pixels per tick.
 constexpr int32 kCaughtSpeed = 2560;
 
+// A particle of the bullet catalogue's row hung on the bullet; dropped when
+// the catalogue lacks the row or the bullet's list is full.
+void AddTrail(Bullet* bullet, int row) {
+    BulletParticle* p = g_engine && g_engine->bullets ? g_engine->bullets->CreateParticleById(row) : nullptr;
+    if (p && !bullet->AddTrailParticle(p)) delete p;
+}
+
+void AddEffect(Bullet* bullet, int row) {
+    BulletParticle* p = g_engine && g_engine->bullets ? g_engine->bullets->CreateParticleById(row) : nullptr;
+    if (p && !bullet->AddEffectParticle(p)) delete p;
+}
+
 void ChangeElement(Bullet* bullet, const int (&particles)[2], int state) {
-    g_pillarBulletHooks->AddEffectParticle(bullet, particles[0]);
-    g_pillarBulletHooks->AddEffectParticle(bullet, particles[1]);
-    g_pillarBulletHooks->SetElementState(bullet, state);
+    AddEffect(bullet, particles[0]);
+    AddEffect(bullet, particles[1]);
+    bullet->elementState = state;
 }
 
 class ReaderCloser {
@@ -56,7 +67,12 @@ private:
 
 PillarBounceMovement::PillarBounceMovement(int32 leftWall, int32 rightWall, int32 bounces, int32 x, int32 y, int32 vx,
                                            int32 vy)
-    : x(x), y(y), vx(vx), vy(vy), leftWall(leftWall), rightWall(rightWall), bouncesLeft(bounces), visible(1) {}
+    : leftWall(leftWall), rightWall(rightWall), bouncesLeft(bounces), visible(1) {
+    this->x = x;
+    this->y = y;
+    this->vx = vx;
+    this->vy = vy;
+}
 
 int PillarBounceMovement::BounceStep() {
     bool outside = x < leftWall || x >= rightWall;
@@ -95,7 +111,8 @@ int PillarBounceMovement::Update(Bullet* bullet) {
         y = hy * 256;
         result = 1;
     }
-    if (stay == 0 && g_pillarBulletHooks) g_pillarBulletHooks->RestoreMovement(bullet);
+    // Restoring deletes this movement: nothing of it is touched afterwards.
+    if (stay == 0) bullet->RestoreMovement();
     return result;
 }
 
@@ -154,17 +171,16 @@ bool Pillar::Crosses(int x0, int x1) const {
 }
 
 void TornadoPillar::AffectBullet(int x0, int, int x1, int, Bullet* bullet) {
-    if (!Crosses(x0, x1) || !g_pillarBulletHooks) return;
-    PillarBulletHooks* h = g_pillarBulletHooks;
-    if (h->GetElementState(bullet) == 2) {
-        h->AddTrailParticle(bullet, kTornadoTrailParticle);
-        h->SetElementState(bullet, kStateTornadoCharged);
+    if (!Crosses(x0, x1)) return;
+    if (bullet->elementState == 2) {
+        AddTrail(bullet, kTornadoTrailParticle);
+        bullet->elementState = kStateTornadoCharged;
         return;
     }
     int bounces = 1;
     if (g_engine && g_engine->battleRandom) bounces = static_cast<int>(g_engine->battleRandom->Next(6)) + 1;
-    int32 bx = 0, by = 0, vx = 0, vy = 0;
-    h->GetMotion(bullet, &bx, &by, &vx, &vy);
+    const BulletMovement* current = bullet->movement;
+    int32 vx = current->vx, vy = current->vy;
     int64 speed2 = static_cast<int64>(vx) * vx + static_cast<int64>(vy) * vy;
     int32 nvx, nvy;
     if (speed2 >= static_cast<int64>(kCaughtSpeed) * kCaughtSpeed) {
@@ -176,14 +192,15 @@ void TornadoPillar::AffectBullet(int x0, int, int x1, int, Bullet* bullet) {
         nvy = (FixMath::NegSin(a) * kCaughtSpeed) / 65536;
     }
     int left = Left();
-    auto* movement = new PillarBounceMovement(left * 256, (left + width) * 256, bounces, bx, by, nvx, nvy);
-    h->ReplaceMovement(bullet, movement);
+    auto* movement =
+        new PillarBounceMovement(left * 256, (left + width) * 256, bounces, current->x, current->y, nvx, nvy);
+    bullet->ReplaceMovement(movement);
     movement->BounceStep();
 }
 
 void ThunderPillar::AffectBullet(int x0, int, int x1, int, Bullet* bullet) {
-    if (!Crosses(x0, x1) || !g_pillarBulletHooks) return;
-    int state = g_pillarBulletHooks->GetElementState(bullet);
+    if (!Crosses(x0, x1)) return;
+    int state = bullet->elementState;
     if (state == 1 || state == 4) {
         ChangeElement(bullet, kThunderParticles, 6);
     } else if (state == 3) {
@@ -192,8 +209,8 @@ void ThunderPillar::AffectBullet(int x0, int, int x1, int, Bullet* bullet) {
 }
 
 void ForcePillar::AffectBullet(int x0, int, int x1, int, Bullet* bullet) {
-    if (!Crosses(x0, x1) || !g_pillarBulletHooks) return;
-    int state = g_pillarBulletHooks->GetElementState(bullet);
+    if (!Crosses(x0, x1)) return;
+    int state = bullet->elementState;
     if (state == 1 || state == 3) {
         ChangeElement(bullet, kForceParticles, 7);
     } else if (state == 4) {

@@ -12,52 +12,29 @@
 #ifndef ZARKEL_GAME_PILLAR_H
 #define ZARKEL_GAME_PILLAR_H
 
+#include "game/bullet.h"
 #include "library/text.h"
 #include "library/types.h"
 
-class Bullet;
 class Graphics;
 class Image;
-class PillarBounceMovement;
 class PillarSpriteFactory;
-
-// What a pillar needs of a bullet, until the bullets bind it: the element
-// state, the particles it hangs on a bullet, and the bullet's movement.
-// g_pillarBulletHooks null: pillars leave bullets alone.
-class PillarBulletHooks {
-public:
-    virtual ~PillarBulletHooks() {}
-    virtual int GetElementState(Bullet* bullet) = 0;
-    virtual void SetElementState(Bullet* bullet, int state) = 0;
-    // BulletManager::CreateParticleById, then added to the bullet.
-    virtual void AddTrailParticle(Bullet* bullet, int particleId) = 0;
-    virtual void AddEffectParticle(Bullet* bullet, int particleId) = 0;
-    // Position and velocity of the bullet's current movement, 1/256 pixel.
-    virtual void GetMotion(Bullet* bullet, int32* x, int32* y, int32* vx, int32* vy) = 0;
-    // The bullet flies with `movement` (it takes ownership); its own
-    // movement is stashed.
-    virtual void ReplaceMovement(Bullet* bullet, PillarBounceMovement* movement) = 0;
-    // The stashed movement takes over the current position and velocity.
-    virtual void RestoreMovement(Bullet* bullet) = 0;
-};
-extern PillarBulletHooks* g_pillarBulletHooks;
 
 // A bullet caught by a tornado: thrown between the column's walls a number
 // of times, without gravity or wind, and hidden on every second pass.
-class PillarBounceMovement {
+class PillarBounceMovement : public BulletMovement {
 public:
     PillarBounceMovement(int32 leftWall, int32 rightWall, int32 bounces, int32 x, int32 y, int32 vx, int32 vy);
-    virtual ~PillarBounceMovement() {}
-    virtual bool IsVisible() { return visible != 0; }
+    bool IsVisible() override { return visible != 0; }
     // One frame: step, bounce, hit test (avatars, then the terrain). 1 when
     // the step hit something. When the last bounce is spent and the bullet
-    // is outside the walls, the bullet's own movement is restored.
-    virtual int Update(Bullet* bullet);
+    // is outside the walls, the bullet's own movement is restored (which
+    // deletes this one).
+    int Update(Bullet* bullet) override;
     // Folds x back between the walls; 0 when the bullet may leave.
     int BounceStep();
 
-    // --- fields, in this order (1/256 pixel) ---
-    int32 x, y, vx, vy;
+    // --- fields after the movement's x, y, vx, vy, in this order (1/256 pixel) ---
     int32 leftWall, rightWall;
     int32 bouncesLeft;
     int32 visible;

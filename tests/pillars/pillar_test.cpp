@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "game/bullet_movements.h"
 #include "game/fix_math.h"
+#include "game/pillar_bullet_bindings.h"
 #include "pillars/world_fixture.h"
 
 namespace {
@@ -129,10 +131,9 @@ TEST_F(PillarTest, ColumnCrossingTest) {
     manager.Spawn(PillarManager::kThunder, 110, 20, 3);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x0) + " -> " + std::to_string(c.x1));
-        FakeBullet b;
-        b.state = 1;
-        manager.ApplyToBullet(c.x0, -500, c.x1, 900, b.AsBullet());
-        EXPECT_EQ(b.state, c.crosses ? 6 : 1);
+        auto b = MakeBullet(1);
+        manager.ApplyToBullet(c.x0, -500, c.x1, 900, b.get());
+        EXPECT_EQ(b->elementState, c.crosses ? 6 : 1);
     }
 }
 
@@ -150,49 +151,61 @@ TEST_F(PillarTest, ElementChangesByKind) {
         PillarManager m;
         m.Load();
         m.Spawn(c.kind, 50, 10, 1);
-        FakeBullet b;
-        b.state = c.before;
-        m.ApplyToBullet(40, 0, 60, 0, b.AsBullet());
-        EXPECT_EQ(b.state, c.after);
-        EXPECT_EQ(b.trail, c.trail);
-        EXPECT_EQ(b.effect, c.effect);
-        EXPECT_EQ(b.caught, nullptr);
+        auto b = MakeBullet(c.before);
+        m.ApplyToBullet(40, 0, 60, 0, b.get());
+        EXPECT_EQ(b->elementState, c.after);
+        EXPECT_EQ(ParticleRows(b->trailParticles, b->trailCount), c.trail);
+        EXPECT_EQ(ParticleRows(b->effectParticles, b->effectCount), c.effect);
+        EXPECT_EQ(Caught(b.get()), nullptr);
     }
+}
+
+TEST_F(PillarTest, ParticlesBeyondTheBulletsListsOrTheCatalogueAreDropped) {
+    bullets.particleCount = 12;  // rows 12 .. 14 missing
+    manager.Spawn(PillarManager::kThunder, 50, 40, 1);
+    auto b = MakeBullet(1);
+    manager.ApplyToBullet(40, 0, 41, 0, b.get());
+    EXPECT_EQ(b->elementState, 6);
+    EXPECT_EQ(ParticleRows(b->effectParticles, b->effectCount), std::vector<int>{11});
+    // The effect list holds two: a third change drops its particles.
+    b->elementState = 1;
+    bullets.particleCount = 16;
+    manager.ApplyToBullet(40, 0, 41, 0, b.get());
+    b->elementState = 1;
+    manager.ApplyToBullet(40, 0, 41, 0, b.get());
+    EXPECT_EQ(ParticleRows(b->effectParticles, b->effectCount), (std::vector<int>{11, 11}));
 }
 
 TEST_F(PillarTest, ThunderLeavesItsOwnStateOnLaterSteps) {
     manager.Spawn(PillarManager::kThunder, 50, 40, 1);
-    FakeBullet b;
-    b.state = 1;
-    for (int step = 0; step < 3; ++step) manager.ApplyToBullet(40 + step, 0, 41 + step, 0, b.AsBullet());
-    EXPECT_EQ(b.state, 6);
-    EXPECT_EQ(b.effect, (std::vector<int>{11, 12}));
+    auto b = MakeBullet(1);
+    for (int step = 0; step < 3; ++step) manager.ApplyToBullet(40 + step, 0, 41 + step, 0, b.get());
+    EXPECT_EQ(b->elementState, 6);
+    EXPECT_EQ(ParticleRows(b->effectParticles, b->effectCount), (std::vector<int>{11, 12}));
 }
 
 TEST_F(PillarTest, TornadoChargesStateTwoThenCatchesOnTheNextStep) {
     manager.Spawn(PillarManager::kTornado, 100, 40, 2);  // walls 80 .. 120
-    FakeBullet b;
-    b.state = 2;
-    b.x = 85 * 256;
-    b.y = 50 * 256;
-    b.vx = 1000;
-    b.vy = 0;
-    manager.ApplyToBullet(78, 50, 85, 50, b.AsBullet());
-    EXPECT_EQ(b.state, 5);
-    EXPECT_EQ(b.trail, std::vector<int>{2});
-    EXPECT_EQ(b.caught, nullptr);
+    auto b = MakeBullet(2, 85 * 256, 50 * 256, 1000, 0);
+    BulletMovement* own = b->movement;
+    manager.ApplyToBullet(78, 50, 85, 50, b.get());
+    EXPECT_EQ(b->elementState, 5);
+    EXPECT_EQ(ParticleRows(b->trailParticles, b->trailCount), std::vector<int>{2});
+    EXPECT_EQ(Caught(b.get()), nullptr);
 
     scripted.script = {3};
-    manager.ApplyToBullet(85, 50, 89, 50, b.AsBullet());
-    ASSERT_NE(b.caught, nullptr);
+    manager.ApplyToBullet(85, 50, 89, 50, b.get());
+    PillarBounceMovement* m = Caught(b.get());
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(b->stashedMovement, own);
     EXPECT_EQ(scripted.bounds, std::vector<uint32>{6});
-    EXPECT_EQ(b.caught->bouncesLeft, 4);
-    EXPECT_EQ(b.caught->leftWall, 80 * 256);
-    EXPECT_EQ(b.caught->rightWall, 120 * 256);
-    EXPECT_EQ(b.caught->x, 85 * 256);
-    EXPECT_EQ(b.caught->y, 50 * 256);
-    EXPECT_TRUE(b.caught->IsVisible());
-    EXPECT_EQ(b.state, 5);
+    EXPECT_EQ(m->bouncesLeft, 4);
+    EXPECT_EQ(m->leftWall, 80 * 256);
+    EXPECT_EQ(m->rightWall, 120 * 256);
+    EXPECT_EQ(m->x, 85 * 256);
+    EXPECT_EQ(m->y, 50 * 256);
+    EXPECT_TRUE(m->IsVisible());
+    EXPECT_EQ(b->elementState, 5);
 }
 
 TEST_F(PillarTest, CaughtBulletSpeed) {
@@ -210,31 +223,22 @@ TEST_F(PillarTest, CaughtBulletSpeed) {
         PillarManager m;
         m.Load();
         m.Spawn(PillarManager::kTornado, 100, 40, 1);
-        FakeBullet b;
-        b.state = 1;
-        b.x = 100 * 256;
-        b.y = 40 * 256;
-        b.vx = c.vx;
-        b.vy = c.vy;
-        m.ApplyToBullet(99, 40, 100, 40, b.AsBullet());
-        ASSERT_NE(b.caught, nullptr);
-        EXPECT_EQ(b.caught->vx, c.expectVx);
-        EXPECT_EQ(b.caught->vy, c.expectVy);
+        auto b = MakeBullet(1, 100 * 256, 40 * 256, c.vx, c.vy);
+        m.ApplyToBullet(99, 40, 100, 40, b.get());
+        ASSERT_NE(Caught(b.get()), nullptr);
+        EXPECT_EQ(Caught(b.get())->vx, c.expectVx);
+        EXPECT_EQ(Caught(b.get())->vy, c.expectVy);
     }
     // An oblique slow shot keeps its direction to the whole degree.
     PillarManager m;
     m.Load();
     m.Spawn(PillarManager::kTornado, 100, 40, 1);
-    FakeBullet b;
-    b.state = 1;
-    b.x = 100 * 256;
-    b.vx = 1200;
-    b.vy = -900;
-    m.ApplyToBullet(99, 0, 100, 0, b.AsBullet());
-    ASSERT_NE(b.caught, nullptr);
+    auto b = MakeBullet(1, 100 * 256, 0, 1200, -900);
+    m.ApplyToBullet(99, 0, 100, 0, b.get());
+    ASSERT_NE(Caught(b.get()), nullptr);
     int a = FixMath::Atan2(1200, -900);
-    EXPECT_EQ(b.caught->vx, FixMath::Cos(a) * 2560 / 65536);
-    EXPECT_EQ(b.caught->vy, FixMath::NegSin(a) * 2560 / 65536);
+    EXPECT_EQ(Caught(b.get())->vx, FixMath::Cos(a) * 2560 / 65536);
+    EXPECT_EQ(Caught(b.get())->vy, FixMath::NegSin(a) * 2560 / 65536);
 }
 
 TEST(PillarBounce, BounceStep) {
@@ -266,35 +270,58 @@ TEST(PillarBounce, ColumnWithoutWidthLetsTheBulletGo) {
 }
 
 TEST_F(PillarTest, CaughtBulletFliesWithoutGravityAndIsReleased) {
-    FakeBullet b;
-    auto* m = new PillarBounceMovement(80 * 256, 120 * 256, 1, 100 * 256, 40 * 256, 2560, 512);
-    hooks.ReplaceMovement(b.AsBullet(), m);
+    auto b = MakeBullet(1);
+    BulletMovement* own = b->movement;
+    b->ReplaceMovement(new PillarBounceMovement(80 * 256, 120 * 256, 1, 100 * 256, 40 * 256, 2560, 512));
     int frames = 0;
-    while (b.restores == 0 && frames < 100) {
-        EXPECT_EQ(m->Update(b.AsBullet()), 0);
+    while (b->movement != own && frames < 100) {
+        EXPECT_EQ(b->movement->Update(b.get()), 0);
         ++frames;
     }
-    // Right wall after 8 frames (100 + 10 x 8 = 180 -> folded), then back
-    // across to the left wall and out.
-    EXPECT_EQ(b.restores, 1);
-    EXPECT_EQ(m->bouncesLeft, 0);
-    EXPECT_LT(b.x, 80 * 256);
-    EXPECT_EQ(b.vx, -2560);
-    EXPECT_EQ(b.vy, 512);  // no gravity, no wind
-    EXPECT_EQ(b.y, 40 * 256 + 512 * frames);
+    // Right wall after 2 frames, back across the column and out on the left:
+    // its own movement flies on from there with the caught velocity.
+    ASSERT_EQ(b->movement, own);
+    EXPECT_EQ(b->stashedMovement, nullptr);
+    EXPECT_LT(own->x, 80 * 256);
+    EXPECT_EQ(own->vx, -2560);
+    EXPECT_EQ(own->vy, 512);  // no gravity, no wind
+    EXPECT_EQ(own->y, 40 * 256 + 512 * frames);
 }
 
 TEST_F(PillarTest, CaughtBulletStopsOnTheGround) {
     SetGround([](int) { return 60; });
-    FakeBullet b;
+    auto b = MakeBullet(1);
     auto* m = new PillarBounceMovement(80 * 256, 120 * 256, 3, 100 * 256, 50 * 256, 0, 1024);
-    hooks.ReplaceMovement(b.AsBullet(), m);
-    EXPECT_EQ(m->Update(b.AsBullet()), 0);  // 54
-    EXPECT_EQ(m->Update(b.AsBullet()), 0);  // 58
-    EXPECT_EQ(m->Update(b.AsBullet()), 1);  // 62: the ground at 60
+    b->ReplaceMovement(m);
+    EXPECT_EQ(m->Update(b.get()), 0);  // 54
+    EXPECT_EQ(m->Update(b.get()), 0);  // 58
+    EXPECT_EQ(m->Update(b.get()), 1);  // 62: the ground at 60
     EXPECT_EQ(m->x, 100 * 256);
     EXPECT_EQ(m->y, 60 * 256);
-    EXPECT_EQ(b.restores, 0);
+    EXPECT_EQ(b->movement, m);
+}
+
+// A real flight: the ballistic movement reports its steps through the
+// bullets' world binding to the battle's pillars.
+TEST_F(PillarTest, BallisticShotCrossingAColumnIsChanged) {
+    PillarBulletBindings<BulletWorld> world;
+    BulletWorld* previous = g_bulletWorld;
+    g_bulletWorld = &world;
+    manager.Spawn(PillarManager::kForce, 150, 20, 2);  // [140, 160)
+    auto* flight = new BallisticMovement(0, 0);
+    flight->x = 100 * 256;
+    flight->y = 50 * 256;
+    flight->vx = 8 * 256;
+    Bullet b(nullptr, flight, nullptr, nullptr, nullptr, 4, 100, 1, -1, -1);
+    std::vector<int> states;
+    for (int f = 0; f < 10; ++f) {
+        flight->Update(&b);
+        states.push_back(b.elementState);
+    }
+    // Steps end at 108, 116, ..., 140 (the fifth): the column turns 4 into 9.
+    EXPECT_EQ(states, (std::vector<int>{4, 4, 4, 4, 9, 9, 9, 9, 9, 9}));
+    EXPECT_EQ(ParticleRows(b.effectParticles, b.effectCount), (std::vector<int>{13, 14}));
+    g_bulletWorld = previous;
 }
 
 TEST_F(PillarTest, DrawsScaledSquaresDownTheView) {

@@ -1,18 +1,21 @@
 // Test doubles for the pillars, obstacles and stage scripts: the effects'
 // battle fixture (memory archive, fake images, recording drawing target,
 // Engine) plus a scripted battle generator, a hand-made terrain mask, an
-// avatar list, recording engine bindings and a fake bullet for the pillars.
+// avatar list, recording engine bindings and bullets whose particles tell their rows.
 #ifndef ZARKEL_TESTS_PILLARS_WORLD_FIXTURE_H
 #define ZARKEL_TESTS_PILLARS_WORLD_FIXTURE_H
 
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "effects/battle_fixture.h"
 #include "game/avatar.h"
 #include "game/avatar_list.h"
+#include "game/bullet.h"
+#include "game/bullet_manager.h"
 #include "game/engine_members.h"
 #include "game/pillar.h"
 #include "game/terrain.h"
@@ -60,47 +63,55 @@ public:
     std::vector<ScaleCall> scaled;
 };
 
-// A bullet as the pillars see it.
-struct FakeBullet {
-    int state = 0;
-    std::vector<int> trail, effect;
-    int32 x = 0, y = 0, vx = 0, vy = 0;
-    PillarBounceMovement* caught = nullptr;  // owned once replaced
-    int restores = 0;
-    ~FakeBullet() { delete caught; }
-    Bullet* AsBullet() { return reinterpret_cast<Bullet*>(this); }
+// A movement that stays where it is put (the pillars read and replace it).
+class TestMovement : public BulletMovement {
+public:
+    TestMovement(int32 px, int32 py, int32 pvx, int32 pvy) {
+        x = px;
+        y = py;
+        vx = pvx;
+        vy = pvy;
+    }
+    bool IsVisible() override { return true; }
+    int Update(Bullet*) override { return 0; }
 };
 
-class FakeBulletHooks : public PillarBulletHooks {
+// Particles of the bullet catalogue's rows, known by their factory.
+class RowParticleFactory : public BulletParticleFactory {
 public:
-    static FakeBullet* Of(Bullet* b) { return reinterpret_cast<FakeBullet*>(b); }
-    int GetElementState(Bullet* b) override { return Of(b)->state; }
-    void SetElementState(Bullet* b, int s) override { Of(b)->state = s; }
-    void AddTrailParticle(Bullet* b, int id) override { Of(b)->trail.push_back(id); }
-    void AddEffectParticle(Bullet* b, int id) override { Of(b)->effect.push_back(id); }
-    void GetMotion(Bullet* b, int32* x, int32* y, int32* vx, int32* vy) override {
-        FakeBullet* f = Of(b);
-        *x = f->x;
-        *y = f->y;
-        *vx = f->vx;
-        *vy = f->vy;
-    }
-    void ReplaceMovement(Bullet* b, PillarBounceMovement* m) override {
-        FakeBullet* f = Of(b);
-        delete f->caught;
-        f->caught = m;
-    }
-    void RestoreMovement(Bullet* b) override {
-        FakeBullet* f = Of(b);
-        f->restores++;
-        if (f->caught) {
-            f->x = f->caught->x;
-            f->y = f->caught->y;
-            f->vx = f->caught->vx;
-            f->vy = f->caught->vy;
-        }
-    }
+    explicit RowParticleFactory(int row) : row(row) {}
+    void Load() override {}
+    BulletParticle* Create() override;
+    int row;
 };
+
+class RowParticle : public BulletParticle {
+public:
+    explicit RowParticle(BulletParticleFactory* f) : BulletParticle(f) {}
+    bool IsActive() override { return true; }
+    void Update(Bullet*) override {}
+    void Draw(Graphics*) override {}
+};
+
+inline BulletParticle* RowParticleFactory::Create() { return new RowParticle(this); }
+
+// Rows of a bullet's particles (the trail's slot 0 holds the bullet's own
+// trail, none here).
+inline std::vector<int> ParticleRows(BulletParticle** list, int count) {
+    std::vector<int> rows;
+    for (int i = 0; i < count; ++i) {
+        if (list[i]) rows.push_back(static_cast<RowParticleFactory*>(list[i]->GetFactory())->row);
+    }
+    return rows;
+}
+
+// A real bullet of the given element state on a TestMovement.
+inline std::unique_ptr<Bullet> MakeBullet(int state, int32 x = 0, int32 y = 0, int32 vx = 0, int32 vy = 0) {
+    return std::make_unique<Bullet>(nullptr, new TestMovement(x, y, vx, vy), nullptr, nullptr, nullptr, state, 100, 1,
+                                    -1, -1);
+}
+
+inline PillarBounceMovement* Caught(Bullet* b) { return dynamic_cast<PillarBounceMovement*>(b->movement); }
 
 class WorldFixture : public BattleFixture {
 protected:
@@ -111,8 +122,9 @@ protected:
         BattleFixture::SetUp();
         previousMembers = g_engineMembers;
         g_engineMembers = &members;
-        previousHooks = g_pillarBulletHooks;
-        g_pillarBulletHooks = &hooks;
+        for (int row = 0; row < 16; ++row) bullets.particleFactories[row] = new RowParticleFactory(row);
+        bullets.particleCount = 16;
+        engine->bullets = &bullets;
         engine->battleRandom = &scripted;
         engine->worldWidth = kWidth;
         engine->worldHeight = kHeight;
@@ -127,7 +139,7 @@ protected:
         engine->stageScript = nullptr;
         engine->weather = nullptr;
         engine->turnQueue = nullptr;
-        g_pillarBulletHooks = previousHooks;
+        engine->bullets = nullptr;
         g_engineMembers = previousMembers;
         BattleFixture::TearDown();
     }
@@ -169,14 +181,13 @@ protected:
 
     ScriptedLcg scripted;
     WorldMembers members;
-    FakeBulletHooks hooks;
+    BulletManager bullets;  // its particle rows only
     WorldGraphics graphics;
     Terrain terrain;
     AvatarList avatars;
 
 private:
     EngineMembers* previousMembers = nullptr;
-    PillarBulletHooks* previousHooks = nullptr;
 };
 
 #endif
