@@ -1,11 +1,11 @@
 // The demo's obstacles, pillars and stage scripts.
 //
 // Obstacle catalogue "e-data/obstacle" (rows = factory ids):
-//   0 kind 0 (nothing stays),
-//   1 kind 1 drifting poison cloud, two animations (text form, TGA frames),
-//   2 kind 1 campfire sitting on the ground, no spread (binary form),
-//   3 kind 2 caltrops thrown into the air (text form, BMP frames),
-//   4 kind 3 gravity well pulling combatants in (binary form).
+//   0 kind 1 drifting poison cloud, two animations (text form, TGA frames),
+//   1 kind 1 campfire sitting on the ground, no spread (binary form),
+//   2 kind 2 caltrops thrown into the air (text form, BMP frames),
+//   3 kind 3 gravity well pulling combatants in (binary form),
+//   4 kind 0 (nothing stays).
 // Pillars: tornado in "e-data/" (text form, PSD frames), thunder as the
 // "8-pillar/" override (binary form), force in "e-data/" (binary form).
 // Stage scripts "9-stage/stage0_script" and "9-stage/stage1_script" play
@@ -212,7 +212,7 @@ void WriteAnimation(const DemoOutput& out, DataWriter& w, const std::vector<Fram
 std::string Extension(const DataWriter& w) { return w.Form() == DataForm::Text ? ".txt" : ".bin"; }
 
 void WriteObstacles(const DemoOutput& out) {
-    // Row 1: a poison cloud drifting with the wind, big and small puffs.
+    // Row 0: a poison cloud drifting with the wind, big and small puffs.
     {
         DataWriter w(DataForm::Text);
         w.Comment("kind 1: animations; spread, drift, turns, ability");
@@ -220,7 +220,7 @@ void WriteObstacles(const DemoOutput& out) {
         w.U16(24);
         w.U16(1);
         w.U16(4);
-        w.U16(1);
+        w.U16(12);  // poison
         w.EndLine();
         std::vector<Frame> big, small;
         for (int i = 0; i < 3; ++i) big.push_back({Puff(20, i * 2.1, 90, 200, 70), 0, 0});
@@ -231,30 +231,31 @@ void WriteObstacles(const DemoOutput& out) {
                        {0x90FFFFFF, 0x06000000, 2, 0, 4});
         out.Write("e-data/obstacle_cloud" + Extension(w), w.Bytes());
     }
-    // Row 2: a campfire on the ground where the shot landed.
+    // Row 1: a campfire on the ground where the shot landed.
     {
         DataWriter w(DataForm::Binary);
         w.U16(1);
         w.U16(0);
         w.U16(0);
         w.U16(3);
-        w.U16(2);
+        w.U16(13);  // burn
         std::vector<Frame> flames;
         for (int i = 0; i < 4; ++i) flames.push_back({Flame(14, 20, std::sin(i * kPi / 2) * 2), 0, -10});
         WriteAnimation(out, w, flames, "", "", {0, 1, 2, 3, 2, 1, 0, 3}, {0xF0FFFFFF, 0x10000000, 4, 0});
         out.Write("e-data/obstacle_campfire" + Extension(w), w.Bytes());
     }
-    // Row 3: caltrops scattered around the hit point.
+    // Row 2: caltrops scattered around the hit point, drawn large enough to
+    // reach the body of a combatant standing beside one.
     {
         DataWriter w(DataForm::Text);
         w.Comment("kind 2: one animation; params colour, step, size, -, fragments, -, turns, ability");
         std::vector<Frame> frames;
-        for (int i = 0; i < 2; ++i) frames.push_back({Caltrop(9, i * kPi / 4), 0, 0});
+        for (int i = 0; i < 2; ++i) frames.push_back({Caltrop(28, i * kPi / 4), 0, 0});
         WriteAnimation(out, w, frames, "e-data/obstacle_caltrop", ".bmp", {0, 0, 0, 1, 1, 1},
-                       {0xFFFFFFFF, 0x11000000, 2, 0, 6, 0, 3, 0});
+                       {0xFFFFFFFF, 0x11000000, 24, 0, 6, 0, 3, 16});  // freeze
         out.Write("e-data/obstacle_caltrops" + Extension(w), w.Bytes());
     }
-    // Row 4: a gravity well that pulls combatants in.
+    // Row 3: a gravity well that pulls combatants in.
     {
         DataWriter w(DataForm::Binary);
         std::vector<Frame> frames;
@@ -268,11 +269,11 @@ void WriteObstacles(const DemoOutput& out) {
         w.Comment("obstacle catalogue: rows of kind and data file");
         w.U16(5);
         w.EndLine();
-        const std::pair<int, const char*> rows[] = {{0, "-"},
-                                                    {1, "e-data/obstacle_cloud"},
+        const std::pair<int, const char*> rows[] = {{1, "e-data/obstacle_cloud"},
                                                     {1, "e-data/obstacle_campfire"},
                                                     {2, "e-data/obstacle_caltrops"},
-                                                    {3, "e-data/obstacle_well"}};
+                                                    {3, "e-data/obstacle_well"},
+                                                    {0, "-"}};
         for (const auto& row : rows) {
             w.U16(static_cast<uint16_t>(row.first));
             w.String(row.second);
