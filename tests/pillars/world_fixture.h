@@ -179,6 +179,9 @@ protected:
         return a;
     }
 
+    // The game's own bindings (installed before the recording ones).
+    EngineMembers* GameBindings() const { return previousMembers; }
+
     ScriptedLcg scripted;
     WorldMembers members;
     BulletManager bullets;  // its particle rows only

@@ -294,6 +294,54 @@ TEST_F(StageScriptTest, ResetClearsTheCounters) {
     EXPECT_EQ(script.currentIndex, 0);
 }
 
+// The turn machine plays a round's pillar event through the game's bindings:
+// the camera glides to it, the machine waits while the pillar fades in, asks
+// again (nothing further this round) and goes on to the obstacles.
+TEST_F(StageScriptTest, TurnMachinePlaysThePillarEventAndWaitsForItsFadeIn) {
+    g_engineMembers = GameBindings();
+    engine->worldWidth = 1000;
+    engine->viewWidth = 200;
+    engine->viewHeight = 150;
+    engine->running = 1;
+    queue.order[0] = 0;
+    resources.Add("e-data/pillar_thunder", [] {
+        DataWriter w(DataForm::Binary);
+        DataPicture p = SolidPicture(64, 64);
+        w.U16(1);
+        w.Image(&p, "");
+        w.U16(1);
+        w.U16(0);
+        return w;
+    }());
+    PillarManager pillars;
+    pillars.Load();
+    engine->pillars = &pillars;
+    scripted.script = {0};
+    Load({{0, 0, 0, 0, 0}, {{5, 1, 30}}, {}});
+    engine->turnState = CheckStageEvent;
+
+    scripted.script = {700};
+    engine->Update(0, 0, 0);
+    EXPECT_EQ(engine->turnState, WaitEventCamera);
+    ASSERT_EQ(pillars.Count(), 1);
+    EXPECT_EQ(pillars.turnsLeft[0], 3);
+    int frames = 0;
+    while (engine->turnState != ObstacleTurnStep && frames < 400) {
+        engine->UpdateCamera(0);
+        engine->Update(0, 0, 0);
+        ++frames;
+        if (engine->turnState == NextStageEvent) {
+            EXPECT_FALSE(pillars.IsBusy());
+        }
+    }
+    EXPECT_EQ(engine->turnState, ObstacleTurnStep);
+    EXPECT_GE(frames, 31);  // the fade in
+    EXPECT_EQ(pillars.Count(), 1);
+    EXPECT_FALSE(script.HasEvent());
+    g_engineMembers = &members;
+    pillars.Clear();
+}
+
 // The demo stages' scripts load and, played over many rounds, raise every
 // weather mode and every pillar kind.
 TEST_F(StageScriptTest, DemoScriptsPlayEveryEventKind) {
