@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "game/bullet_animators.h"
+#include "game/bullet_bindings.h"
 #include "game/bullet_movements.h"
 #include "game/bullet_particles.h"
 #include "game/bullet_processors.h"
@@ -91,6 +92,16 @@ TEST_F(BulletManagerTest, DefinitionFieldsReachTheBullet) {
     EXPECT_EQ(manager.CreateBullet(nullptr, 6, 0, 0, 0, 0), nullptr) << "definition outside the table";
     EXPECT_EQ(manager.CreateBullet(nullptr, -1, 0, 0, 0, 0), nullptr);
     EXPECT_EQ(manager.Count(), 1);
+}
+
+TEST_F(BulletManagerTest, EngineFiringWithoutAChosenShotFiresRowZero) {
+    Load();
+    BulletBindings<EngineMembers> bindings;
+    bindings.BulletsFire(&manager, nullptr, -1, 10, 20, 8, Angle(0));
+    ASSERT_EQ(bindings.BulletsLiveCount(&manager), 1);
+    EXPECT_EQ(manager.Get(0)->elementState, 1) << "definition 0";
+    bindings.BulletsFire(&manager, nullptr, 99, 10, 20, 8, Angle(0));
+    EXPECT_EQ(manager.Count(), 1) << "a row outside the table makes no shot";
 }
 
 TEST_F(BulletManagerTest, IgnoresSpawnAtCapacity) {
@@ -250,8 +261,8 @@ TEST_F(BulletManagerTest, ComponentFilesAreReadOnceOnFirstUse) {
     manager.CreateBullet(nullptr, kSprite, 0, 0, 0, 0);
     EXPECT_EQ(archive.opens["e-data/b_flat.txt"], 1);
     EXPECT_EQ(archive.opens["e-data/b_sprite.bin"], 1);
-    EXPECT_NE(manager.CreateParticleById(1), nullptr);
-    delete manager.CreateParticleById(1);
+    std::unique_ptr<BulletParticle> particle(manager.CreateParticleById(1));
+    EXPECT_NE(particle, nullptr);
     EXPECT_EQ(manager.CreateParticleById(2), nullptr);
 }
 
