@@ -24,7 +24,7 @@ public:
 
 class TeleportProcessor : public BulletProcessor {
 public:
-    static constexpr int kSetBack = 16;  // pixels against the shot's direction
+    static constexpr int kSetBack = 16;   // pixels against the shot's direction
     static constexpr int kSwapReach = 2;  // pixels around the hit point
     TeleportProcessor(int mode, int departureDx, int departureDy, const BulletIdList* departure, int arrivalDx,
                       int arrivalDy, const BulletIdList* arrival)

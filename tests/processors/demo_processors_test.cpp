@@ -49,8 +49,9 @@ TEST_F(DemoProcessorsTest, EveryFileLoads) {
     InertProcessorFactory8 i8("e-data/bullet_proc_inert8");
     InertProcessorFactory9 i9("e-data/bullet_proc_inert9");
     InertProcessorFactory10 i10("e-data/bullet_proc_inert10");
-    for (InertProcessorFactory* f : {static_cast<InertProcessorFactory*>(&i5), static_cast<InertProcessorFactory*>(&i8),
-                                     static_cast<InertProcessorFactory*>(&i9), static_cast<InertProcessorFactory*>(&i10)}) {
+    for (InertProcessorFactory* f :
+         {static_cast<InertProcessorFactory*>(&i5), static_cast<InertProcessorFactory*>(&i8),
+          static_cast<InertProcessorFactory*>(&i9), static_cast<InertProcessorFactory*>(&i10)}) {
         delete f->Create();
         EXPECT_TRUE(f->IsLoaded()) << f->fileName.Text();
     }

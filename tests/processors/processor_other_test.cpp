@@ -26,14 +26,14 @@ enum Row {
 };
 
 const std::vector<std::pair<int, std::vector<int>>> kRows = {
-    {4, {2, 0, 1}},                                // mark: effects 0, 1
-    {6, {0, 0, 0xFFEC, 1, 1, 5, 0xFFE2, 1, 1}},    // teleport: departure (0, -20), arrival (5, -30)
-    {6, {1, 3, 0, 1, 1, 0, 0, 1, 1}},              // swap: departure (3, 0), arrival (0, 0)
-    {7, {40, 30, 0, 2, 3, 7, 1, 0}},               // abilities 3, 7 in (40, 30), no blast
-    {7, {40, 30, 1, 1, 3, 0}},                     // ability 3 with a blast
-    {11, {3, 0, 0, 0, 1, 0}},                      // fan of three
-    {11, {1, 0, 0}},                               // fan of one
-    {11, {0, 2, 0, 0}},                            // fan of none, two effects
+    {4, {2, 0, 1}},                              // mark: effects 0, 1
+    {6, {0, 0, 0xFFEC, 1, 1, 5, 0xFFE2, 1, 1}},  // teleport: departure (0, -20), arrival (5, -30)
+    {6, {1, 3, 0, 1, 1, 0, 0, 1, 1}},            // swap: departure (3, 0), arrival (0, 0)
+    {7, {40, 30, 0, 2, 3, 7, 1, 0}},             // abilities 3, 7 in (40, 30), no blast
+    {7, {40, 30, 1, 1, 3, 0}},                   // ability 3 with a blast
+    {11, {3, 0, 0, 0, 1, 0}},                    // fan of three
+    {11, {1, 0, 0}},                             // fan of one
+    {11, {0, 2, 0, 0}},                          // fan of none, two effects
     {5, {1, 2, 3, 4, 5, 1, 9}},
     {8, {1, 2, 3, 4, 1, 9, 2, 8, 7}},
     {9, {1, 2, 3, 4, 0}},
