@@ -28,38 +28,60 @@ const chr kDefinitionTable[] = "e-data/bullet";
 
 BulletAnimatorFactory* NewAnimatorFactory(int kind, const chr* file) {
     switch (kind) {
-        case 0: return new NullAnimatorFactory();
-        case 1: return new SpriteAnimatorFactory(file);
-        default: ZK_THROW("Unknow bullet animator factory id", 54);
+        case 0:
+            return new NullAnimatorFactory();
+        case 1:
+            return new SpriteAnimatorFactory(file);
+        default:
+            ZK_THROW("Unknow bullet animator factory id", 54);
     }
 }
 
 BulletMovementFactory* NewMovementFactory(int kind, const chr* file) {
     switch (kind) {
-        case 0: return new StillMovementFactory();
-        case 1: return new BallisticMovementFactory(file);
-        case 2: return new RollingMovementFactory(file);
-        case 3: return new ApexMovementFactory(file);
-        case 4: return new DropMovementFactory(file);
-        case 5: return new FuseMovementFactory(file);
-        case 6: return new HomingMovementFactory(file);
-        case 7: return new RideMovementFactory(file);
-        default: ZK_THROW("Unknow bullet movement factory id", 95);
+        case 0:
+            return new StillMovementFactory();
+        case 1:
+            return new BallisticMovementFactory(file);
+        case 2:
+            return new RollingMovementFactory(file);
+        case 3:
+            return new ApexMovementFactory(file);
+        case 4:
+            return new DropMovementFactory(file);
+        case 5:
+            return new FuseMovementFactory(file);
+        case 6:
+            return new HomingMovementFactory(file);
+        case 7:
+            return new RideMovementFactory(file);
+        default:
+            ZK_THROW("Unknow bullet movement factory id", 95);
     }
 }
 
 BulletParticleFactory* NewParticleFactory(int kind, const chr* file) {
     switch (kind) {
-        case 0: return new NullParticleFactory();
-        case 1: return new AfterimageParticleFactory(file);
-        case 2: return new RibbonParticleFactory(file);
-        case 3: return new SmokeParticleFactory();
-        case 4: return new SpriteTrailParticleFactory(file);
-        case 5: return new SilentTrailParticleFactory(file);
-        case 6: return new EffectTrailParticleFactory(file);
-        case 7: return new ColumnParticleFactory(file);
-        case 8: return new GrowingSpriteParticleFactory(file);
-        default: ZK_THROW("Unknow bullet particle factory id", 139);
+        case 0:
+            return new NullParticleFactory();
+        case 1:
+            return new AfterimageParticleFactory(file);
+        case 2:
+            return new RibbonParticleFactory(file);
+        case 3:
+            return new SmokeParticleFactory();
+        case 4:
+            return new SpriteTrailParticleFactory(file);
+        case 5:
+            return new SilentTrailParticleFactory(file);
+        case 6:
+            return new EffectTrailParticleFactory(file);
+        case 7:
+            return new ColumnParticleFactory(file);
+        case 8:
+            return new GrowingSpriteParticleFactory(file);
+        default:
+            ZK_THROW("Unknow bullet particle factory id", 139);
     }
 }
 
@@ -67,18 +89,30 @@ constexpr int kProcessorKinds = 12;
 
 BulletProcessorFactory* NewProcessorFactory(int kind, const chr* file) {
     switch (kind) {
-        case 0: return new NullProcessorFactory();
-        case 1: return new ExplosionProcessorFactory(file);
-        case 2: return new SplitProcessorFactory(file);
-        case 3: return new SpawnProcessorFactory(file);
-        case 4: return new MarkProcessorFactory(file);
-        case 5: return new InertProcessorFactory5(file);
-        case 6: return new TeleportProcessorFactory(file);
-        case 7: return new AbilityProcessorFactory(file);
-        case 8: return new InertProcessorFactory8(file);
-        case 9: return new InertProcessorFactory9(file);
-        case 10: return new InertProcessorFactory10(file);
-        case 11: return new FanProcessorFactory(file);
+        case 0:
+            return new NullProcessorFactory();
+        case 1:
+            return new ExplosionProcessorFactory(file);
+        case 2:
+            return new SplitProcessorFactory(file);
+        case 3:
+            return new SpawnProcessorFactory(file);
+        case 4:
+            return new MarkProcessorFactory(file);
+        case 5:
+            return new InertProcessorFactory5(file);
+        case 6:
+            return new TeleportProcessorFactory(file);
+        case 7:
+            return new AbilityProcessorFactory(file);
+        case 8:
+            return new InertProcessorFactory8(file);
+        case 9:
+            return new InertProcessorFactory9(file);
+        case 10:
+            return new InertProcessorFactory10(file);
+        case 11:
+            return new FanProcessorFactory(file);
         default:
             if (kind >= kProcessorKinds) ZK_THROW("Unknow bullet processor factory id", 192);
             // The remaining kinds come from their own builder; until one is

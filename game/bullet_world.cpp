@@ -1,7 +1,10 @@
 // The bullets' default binding to the battle: the avatar list and avatars of
-// the Engine (none while it has no list).
+// the Engine (none while it has no list), the avatars' controllers and the
+// battle's controller list.
 #include "game/bullet_world.h"
 
+#include "game/ai.h"
+#include "game/ai_list.h"
 #include "game/avatar.h"
 #include "game/avatar_list.h"
 #include "game/bullet.h"
@@ -38,8 +41,14 @@ public:
     void StartRide(Avatar* avatar, int x, int y, const Angle& angle) override { avatar->StartRide(x, y, angle.value); }
     void Settle(Avatar* avatar) override { avatar->Settle(); }
     bool HasController(Avatar* avatar) override { return avatar->HasController(); }
+    void OnShotHitGround(Avatar* avatar, int x, int y) override {
+        if (avatar->controller) avatar->controller->OnShotHitGround(x, y);
+    }
+    void OnShotFlying(Avatar* avatar) override {
+        if (avatar->controller) avatar->controller->OnShotFlying();
+    }
     void Broadcast(int type, int a, int b) override {
-        if (g_avatarAiHooks) g_avatarAiHooks->Broadcast(type, a, b);
+        if (g_engine && g_engine->controllerList) g_engine->controllerList->Broadcast(type, a, b);
     }
 };
 

@@ -51,10 +51,9 @@ public:
 };
 
 // The binding in use; never null. By default the game's own: the Engine's
-// avatar list and its avatars, and the avatars' report line to the computer
-// opponents for the broadcast; the controllers' shot callbacks, pillars,
-// obstacles and processor kinds 4..11 stay with the base class's answers
-// until they are bound.
+// avatar list, its avatars and their controllers, and the battle's
+// controller list; pillars, obstacles and processor kinds 4..11 stay with
+// the base class's answers until they are bound.
 extern BulletWorld* g_bulletWorld;
 
 #endif

@@ -2,6 +2,7 @@
 // Engine's avatar list, and its hit record reaches the list's blast.
 #include <gtest/gtest.h>
 
+#include "game/ai.h"
 #include "game/avatar.h"
 #include "game/avatar_list.h"
 #include "game/bullet.h"
@@ -11,6 +12,7 @@
 #include "game/bullet_processors.h"
 #include "game/bullet_world.h"
 #include "game/engine.h"
+#include "game/terrain.h"
 
 namespace {
 
@@ -58,5 +60,53 @@ TEST(BulletWorldBinding, ShotsMeetTheEnginesAvatars) {
     g_engine = previous;
 }
 
-}  // namespace
+class RecordingAi : public AiController {
+public:
+    RecordingAi() : AiController(40) {}
+    void DecideMove() override {}
+    void OnShotHitGround(int x, int y) override {
+        groundX = x;
+        groundY = y;
+    }
+    void OnShotFlying() override { ++flying; }
+    int groundX = -1, groundY = -1, flying = 0;
+};
 
+TEST(BulletWorldBinding, TheShootersControllerHearsOfItsShot) {
+    Engine engine;
+    engine.worldWidth = 400;
+    engine.worldHeight = 300;
+    Terrain* terrain = new Terrain();
+    terrain->worldWidth = terrain->terrainWidth = 400;
+    terrain->worldHeight = terrain->terrainHeight = 300;
+    terrain->mask = new uint8[400 * 300]();
+    for (int i = 400 * 200; i < 400 * 300; i++) terrain->mask[i] = Terrain::kSolid;
+    engine.terrain = terrain;
+    Engine* previous = g_engine;
+    g_engine = &engine;
+    Avatar shooter;
+    RecordingAi ai;
+    shooter.controller = &ai;
+
+    NullParticleFactory nulls;
+    auto* m = new BallisticMovement(0, 0);
+    m->x = 100 * 256;
+    m->y = 170 * 256;
+    m->vy = 20 * 256;
+    Bullet b(new NullAnimator(), m, nulls.Create(), new NullProcessor(), &shooter, 0, 0, 1, -1, -1);
+    b.Update();  // 170 -> 190
+    EXPECT_EQ(ai.flying, 1);
+    b.Update();  // meets the ground at 200
+    EXPECT_EQ(ai.flying, 1) << "not on the frame of the hit";
+    EXPECT_EQ(ai.groundX, 100 * 256);
+    EXPECT_EQ(ai.groundY, 200 * 256);
+    b.Update();  // lingering after its last hit
+    EXPECT_EQ(ai.flying, 2);
+
+    shooter.controller = nullptr;
+    engine.terrain = nullptr;
+    delete terrain;
+    g_engine = previous;
+}
+
+}  // namespace
