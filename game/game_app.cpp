@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "game/ability_manager.h"
 #include "game/animated_cursor.h"
 #include "game/avatar_database.h"
 #include "game/battle_setup.h"
@@ -42,7 +43,6 @@ FontFactory* g_fontFactory = nullptr;
 RandomGenerator* g_random = nullptr;
 Timer* g_timer = nullptr;
 Font* g_uiFont = nullptr;
-AbilityManagerHooks g_abilityManagerHooks = {};
 
 namespace {
 
@@ -156,7 +156,7 @@ void CreateGlobalObjects(GameApp* app) {
     g_cursor = new AnimatedCursor();
     g_soundManager = new SoundManagerEx(g_soundDevice);
     g_pixelFormatConverter = new PixelFormatConverter();
-    if (g_abilityManagerHooks.create != nullptr) g_abilityManager = g_abilityManagerHooks.create();
+    g_abilityManager = new AbilityManager();
     g_avatarDatabase = new AvatarDatabase();
     g_digitImages = new DigitImages();
     g_gameData = new GameData();
@@ -186,10 +186,7 @@ void DestroyGlobalObjects() {
     DeleteAndClear(g_gameData);
     DeleteAndClear(g_digitImages);
     DeleteAndClear(g_avatarDatabase);
-    if (g_abilityManager != nullptr && g_abilityManagerHooks.destroy != nullptr) {
-        g_abilityManagerHooks.destroy(g_abilityManager);
-    }
-    g_abilityManager = nullptr;
+    DeleteAndClear(g_abilityManager);
     DeleteAndClear(g_pixelFormatConverter);
     DeleteAndClear(g_soundManager);
     DeleteAndClear(g_cursor);
@@ -252,9 +249,7 @@ void GameApp::Initialize() {
     g_soundManager->SetMusicVolume(kMaxVolume);
     g_soundManager->SetSoundVolume(kMaxVolume);
 
-    if (g_abilityManager != nullptr && g_abilityManagerHooks.load != nullptr) {
-        g_abilityManagerHooks.load(g_abilityManager);
-    }
+    g_abilityManager->Load();
     g_avatarDatabase->LoadAll();
     g_digitImages->Load();
     g_gameData->Load();
@@ -285,9 +280,7 @@ void GameApp::Release() {
     if (g_screenManager) g_screenManager->DeleteScreens();
     if (g_gameData) g_gameData->Release();
     if (g_avatarDatabase) g_avatarDatabase->Release();
-    if (g_abilityManager != nullptr && g_abilityManagerHooks.release != nullptr) {
-        g_abilityManagerHooks.release(g_abilityManager);
-    }
+    if (g_abilityManager) g_abilityManager->Release();
     if (g_soundManager) g_soundManager->Release();
     if (g_cursor) g_cursor->Release();
     if (g_imageManager) g_imageManager->ReleaseAll();

@@ -13,7 +13,6 @@
 
 #include "library/win32/win32_game.h"
 
-class AbilityManager;
 class Font;
 class FontFactory;
 class GraphicsDevice;
@@ -71,27 +70,15 @@ int EdgeScrollDirection(int x, int y);
 // is shown in the "ERROR" message box.
 int GameMain();
 
-// The ability catalogue is not part of the game yet: when these hooks are set,
-// the application makes, loads, releases and deletes it through them; while
-// they are null, g_abilityManager stays null and every step skips it.
-struct AbilityManagerHooks {
-    AbilityManager* (*create)();
-    void (*load)(AbilityManager*);
-    void (*release)(AbilityManager*);
-    void (*destroy)(AbilityManager*);
-};
-extern AbilityManagerHooks g_abilityManagerHooks;
-
 // Process-wide services made by the application (the others are declared by
 // the headers of their own modules: g_resourceManager, g_fontFactory,
-// g_random, g_guiManager and the game's front ends, g_avatarDatabase,
-// g_engine).
+// g_random, g_guiManager and the game's front ends, g_abilityManager,
+// g_avatarDatabase, g_engine).
 extern GameApp* g_app;
 extern GraphicsDevice* g_graphicsDevice;
 extern Input* g_inputDevice;
 extern SoundDevice* g_soundDevice;
 extern Timer* g_timer;
-extern AbilityManager* g_abilityManager;
 // The user-interface font ("Tahoma", 12), made by GameApp::Initialize.
 extern Font* g_uiFont;
 

@@ -14,12 +14,14 @@
 #include "e2e/demo_archive.h"
 #include "e2e/game_runner.h"
 #include "game/animated_cursor.h"
+#include "game/ability_manager.h"
 #include "game/avatar_database.h"
 #include "game/engine.h"
 #include "game/globals.h"
 #include "game/option_screen.h"
 #include "game/in_game_console.h"
 #include "game/screen_manager.h"
+#include "game/sound_manager_ex.h"
 #include "library/geometry.h"
 #include "library/gui_control.h"
 #include "library/gui_manager.h"
@@ -32,7 +34,7 @@ bool AllServicesGone() {
     return g_graphicsDevice == nullptr && g_inputDevice == nullptr && g_soundDevice == nullptr &&
            g_resourceManager == nullptr && g_guiManager == nullptr && g_timer == nullptr && g_imageManager == nullptr &&
            g_cursor == nullptr && g_soundManager == nullptr && g_pixelFormatConverter == nullptr &&
-           g_avatarDatabase == nullptr && g_digitImages == nullptr && g_gameData == nullptr && g_engine == nullptr &&
+           g_abilityManager == nullptr && g_avatarDatabase == nullptr && g_digitImages == nullptr && g_gameData == nullptr && g_engine == nullptr &&
            g_screenManager == nullptr && g_uiFont == nullptr;
 }
 
@@ -97,6 +99,60 @@ TEST(GameStart, PresentsTheLogoThenOneFramePerTickOfTheFiftyMillisecondClock) {
         EXPECT_EQ(step, i == 5 ? 99000u : 50000u) << "pass " << i;
     }
     EXPECT_TRUE(AllServicesGone());
+}
+
+TEST(GameStart, BattleIsSetUpUnderTheConsoleBeforeTheFirstPass) {
+    GameRunner run(ZARKEL_DEMO_DIR);
+    run.closeAtPass = 1;
+    struct Seen {
+        int musicVolume, soundVolume;
+        int clipLeft, clipTop, clipRight, clipBottom, cursorX, cursorY, acceleration, shape;
+        int viewX, viewY, viewWidth, viewHeight;
+        bool inGame, consoleIsTheScreenLayer, screensMade, fontMade;
+    } seen{};
+    run.afterPass = [&](int pass) {
+        if (pass != 0) return;
+        seen = {g_soundManager->GetMusicVolume(),
+                g_soundManager->GetSoundVolume(),
+                g_cursor->clipLeft,
+                g_cursor->clipTop,
+                g_cursor->clipRight,
+                g_cursor->clipBottom,
+                g_cursor->x,
+                g_cursor->y,
+                g_cursor->acceleration,
+                g_cursor->shapeIndex,
+                g_engine->viewX,
+                g_engine->viewY,
+                g_engine->viewWidth,
+                g_engine->viewHeight,
+                g_screenManager->IsInGame(),
+                g_guiManager->GetScreen() != nullptr &&
+                    g_guiManager->GetScreen() == g_screenManager->GetScreen(ScreenManager::kConsoleSlot),
+                g_screenManager->GetScreen(ScreenManager::kOptionSlot) != nullptr &&
+                    g_screenManager->GetScreen(ScreenManager::kGameEndSlot) != nullptr,
+                g_uiFont != nullptr};
+    };
+    run.Run();
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(seen.musicVolume, 99);
+    EXPECT_EQ(seen.soundVolume, 99);
+    EXPECT_EQ(seen.clipLeft, 0);
+    EXPECT_EQ(seen.clipTop, 0);
+    EXPECT_EQ(seen.clipRight, 800);
+    EXPECT_EQ(seen.clipBottom, 600);
+    EXPECT_EQ(seen.cursorX, 400);
+    EXPECT_EQ(seen.cursorY, 300);
+    EXPECT_EQ(seen.acceleration, 0);
+    EXPECT_EQ(seen.shape, 0);
+    EXPECT_EQ(seen.viewX, 0);
+    EXPECT_EQ(seen.viewY, 0);
+    EXPECT_EQ(seen.viewWidth, 800);
+    EXPECT_EQ(seen.viewHeight, 600);
+    EXPECT_TRUE(seen.inGame);
+    EXPECT_TRUE(seen.consoleIsTheScreenLayer);
+    EXPECT_TRUE(seen.screensMade);
+    EXPECT_TRUE(seen.fontMade);
 }
 
 // The quads of one textured draw series: their bounding box.

@@ -5,7 +5,8 @@
 // pass is done: it then looks at the game (the pass observer), queues the
 // input scripted for the next pass and moves the clock on by one period.
 //
-// Frames presented: the loading frame, the logo frame, then one per pass;
+// Frames presented: the device's first black frame, the loading frame, the
+// logo frame, then one per pass;
 // pass 0 runs straight after start-up, without waiting for a tick.
 #ifndef ZARKEL_TESTS_E2E_GAME_RUNNER_H
 #define ZARKEL_TESTS_E2E_GAME_RUNNER_H
@@ -27,7 +28,9 @@
 
 class GameRunner {
 public:
-    static constexpr int kStartFrames = 2;  // loading frame, logo frame
+    // The black frame of the graphics device's start, the loading frame, the
+    // logo frame.
+    static constexpr int kStartFrames = 3;
     static constexpr int kPeriodMs = 50;
 
     // `workDir` holds the archive (and maybe "game.sav"); the single-instance
