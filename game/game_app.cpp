@@ -75,17 +75,28 @@ void RegisterScreens() {
 void DispatchInput(const InputEvent& e) {
     if (e.device == kInputKeyboard) {
         switch (e.type) {
-            case kKeyPressed: g_guiManager->OnKeyDown(e.code); break;
-            case kKeyReleased: g_guiManager->OnKeyUp(e.code); break;
-            case kKeyOneChar: g_guiManager->OnChar(e.code & 0xFF); break;
-            default: break;
+            case kKeyPressed:
+                g_guiManager->OnKeyDown(e.code);
+                break;
+            case kKeyReleased:
+                g_guiManager->OnKeyUp(e.code);
+                break;
+            case kKeyOneChar:
+                g_guiManager->OnChar(e.code & 0xFF);
+                break;
+            default:
+                break;
         }
         return;
     }
     if (e.device != kInputMouse) return;
     switch (e.type) {
-        case kMouseDown: g_guiManager->OnMouseDown(g_cursor->x, g_cursor->y, e.code); break;
-        case kMouseUp: g_guiManager->OnMouseUp(g_cursor->x, g_cursor->y, e.code); break;
+        case kMouseDown:
+            g_guiManager->OnMouseDown(g_cursor->x, g_cursor->y, e.code);
+            break;
+        case kMouseUp:
+            g_guiManager->OnMouseUp(g_cursor->x, g_cursor->y, e.code);
+            break;
         case kMouseMoveX:
             g_cursor->Move(e.code, 0);
             g_guiManager->OnMouseMove(g_cursor->x, g_cursor->y);
@@ -94,7 +105,8 @@ void DispatchInput(const InputEvent& e) {
             g_cursor->Move(0, e.code);
             g_guiManager->OnMouseMove(g_cursor->x, g_cursor->y);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -102,7 +114,7 @@ void DispatchInput(const InputEvent& e) {
 void UpdateBattle() {
     int h = g_inputDevice->ButtonPressed(kInputKeyboard, kHeldLeft)    ? 1
             : g_inputDevice->ButtonPressed(kInputKeyboard, kHeldRight) ? 2
-                                                                        : 0;
+                                                                       : 0;
     int v = g_inputDevice->ButtonPressed(kInputKeyboard, kHeldUp)     ? 1
             : g_inputDevice->ButtonPressed(kInputKeyboard, kHeldDown) ? 2
                                                                       : 0;

@@ -13,13 +13,13 @@
 
 #include "e2e/demo_archive.h"
 #include "e2e/game_runner.h"
-#include "game/animated_cursor.h"
 #include "game/ability_manager.h"
+#include "game/animated_cursor.h"
 #include "game/avatar_database.h"
 #include "game/engine.h"
 #include "game/globals.h"
-#include "game/option_screen.h"
 #include "game/in_game_console.h"
+#include "game/option_screen.h"
 #include "game/screen_manager.h"
 #include "game/sound_manager_ex.h"
 #include "library/geometry.h"
@@ -34,8 +34,8 @@ bool AllServicesGone() {
     return g_graphicsDevice == nullptr && g_inputDevice == nullptr && g_soundDevice == nullptr &&
            g_resourceManager == nullptr && g_guiManager == nullptr && g_timer == nullptr && g_imageManager == nullptr &&
            g_cursor == nullptr && g_soundManager == nullptr && g_pixelFormatConverter == nullptr &&
-           g_abilityManager == nullptr && g_avatarDatabase == nullptr && g_digitImages == nullptr && g_gameData == nullptr && g_engine == nullptr &&
-           g_screenManager == nullptr && g_uiFont == nullptr;
+           g_abilityManager == nullptr && g_avatarDatabase == nullptr && g_digitImages == nullptr &&
+           g_gameData == nullptr && g_engine == nullptr && g_screenManager == nullptr && g_uiFont == nullptr;
 }
 
 // The screen position of a visible, enabled control with `id` in `root`'s
@@ -257,11 +257,11 @@ TEST_P(GameFailure, IsShownInTheErrorBoxAfterEverythingIsReleased) {
     EXPECT_LE(text.bottom, 320);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DemoArchive, GameFailure,
-    ::testing::Values(FailureCase{nullptr, "Cannot open (data2.bin)", 0},
-                      FailureCase{"tivrunquay_title.bmp", "Damaged entry (tivrunquay_title.bmp)", 1},
-                      FailureCase{"test_init.txt", "Damaged entry (test_init.txt)", -1}));
+INSTANTIATE_TEST_SUITE_P(DemoArchive, GameFailure,
+                         ::testing::Values(FailureCase{nullptr, "Cannot open (data2.bin)", 0},
+                                           FailureCase{"tivrunquay_title.bmp", "Damaged entry (tivrunquay_title.bmp)",
+                                                       1},
+                                           FailureCase{"test_init.txt", "Damaged entry (test_init.txt)", -1}));
 
 TEST(GameLoop, ClosingTheWindowEndsTheLoopAtTheNextPass) {
     GameRunner run(ZARKEL_DEMO_DIR);
@@ -417,7 +417,8 @@ TEST(GameInstance, ProgramShowsADamagedArchiveInTheErrorBoxAndExitsWithZero) {
     int status = pclose(p);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(std::regex_match(output, std::regex(R"(ERROR: Damaged entry \(tivrunquay_title\.bmp\) at resource_manager:[0-9]+\n)")))
+    EXPECT_TRUE(std::regex_match(
+        output, std::regex(R"(ERROR: Damaged entry \(tivrunquay_title\.bmp\) at resource_manager:[0-9]+\n)")))
         << output;
 }
 
