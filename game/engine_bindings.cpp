@@ -3,6 +3,9 @@
 // EngineMembers' "nothing there" answers until their classes are bound.
 #include "game/ability_bindings.h"
 #include "game/ability_manager.h"
+#include "game/ai.h"
+#include "game/ai_list.h"
+#include "game/avatar.h"
 #include "game/avatar_database.h"
 #include "game/effect_manager.h"
 #include "game/effect_world.h"
@@ -56,6 +59,22 @@ public:
     void EffectsUpdate(EffectManager* e) override { e->Update(); }
     void EffectsDraw(EffectManager* e, Graphics* g, int layer) override { e->Draw(g, layer); }
     void EffectsClear(EffectManager* e) override { e->Clear(); }
+
+    // Computer opponents. The avatars report their moves and hits to the
+    // battle's controller list from the moment it exists.
+    AiList* NewAiList() override {
+        g_avatarAiHooks = AiList::AvatarHooks();
+        return new AiList();
+    }
+    void Delete(AiList* l) override { delete l; }
+    void Delete(AiController* c) override { delete c; }
+    AiController* CreateAi(int kind, int combatant) override { return ::CreateAi(kind, combatant); }
+    void AiAttach(AiController* c, Avatar* a) override { c->Attach(a); }
+    void AiShutdown(AiController* c) override { c->Shutdown(); }
+    void AiRun(AiController* c) override { c->Run(); }
+    void AiListReset(AiList* l) override { l->Reset(); }
+    void AiListAdd(AiList* l, AiController* c) override { l->Add(c); }
+    void AiListClear(AiList* l) override { l->Clear(); }
 
     // A record outside the table throws the database's own error.
     bool GetProfile(int record, AvatarProfile* out) override {

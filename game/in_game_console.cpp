@@ -121,29 +121,8 @@ Button* InGameConsole::GetButton(int id) const {
     return id >= kFirstButton && id < kFirstButton + kButtonCount ? buttons[id - kFirstButton] : nullptr;
 }
 
-void InGameConsole::Draw(Graphics2D* g, int originX, int originY) {
-    const int cx = x + originX, cy = y + originY;
-    auto plain = [&](int item) {
-        if (Image* image = PlainItem(item)) {
-            g->DrawImage(image, Point(cx + itemPositions[item - 1].x, cy + itemPositions[item - 1].y), 0);
-        }
-    };
-    auto tiled = [&](int item) {
-        if (TiledImage* image = TiledItem(item)) {
-            image->Draw(g, cx + itemPositions[item - 1].x, cy + itemPositions[item - 1].y);
-        }
-    };
-    g->SetColorAlpha(0xFFFFFFFFu);
-    plain(8);
-    plain(9);
-    tiled(5);
-    Panel::Draw(g, originX, originY);
-    tiled(1);
-    plain(11);
-    plain(12);
-    g->SetColor(0xFFFFFF);
-    StepReadyGo(g);
-}
+// The head-up display is drawn in in_game_console_draw.cpp.
+void InGameConsole::Draw(Graphics2D* g, int originX, int originY) { DrawHud(g, originX, originY); }
 
 void InGameConsole::StepReadyGo(Graphics2D* g) {
     if (readyGoState == kReadyGoDone) return;

@@ -8,6 +8,7 @@
 #ifndef ZARKEL_GAME_IN_GAME_CONSOLE_H
 #define ZARKEL_GAME_IN_GAME_CONSOLE_H
 
+#include "game/angle.h"
 #include "game/screen_layout.h"
 #include "library/gui_button.h"
 #include "library/gui_dialog.h"
@@ -45,8 +46,18 @@ public:
     // The ScreenManager's maker for slot 9.
     static Control* Make();
 
-    // The panels and buttons, then the READY / GO step in white.
+    // One frame of the head-up display (DrawHud), ending with the READY /
+    // GO step in white.
     void Draw(Graphics2D* g, int originX, int originY) override;
+    // The buttons brought up to date with the battle, the turn timer, the
+    // aim display at the current avatar, panels, buttons and gauges, wind
+    // bar, compass, minimap, the combatants in turn order, READY / GO.
+    void DrawHud(Graphics2D* g, int originX, int originY);
+    // "SS.hh" from the left at (x, y): big digits before the dot, small ones
+    // after it; hundredths below 0 count as 0.
+    void DrawTurnTimer(Graphics2D* g, int x, int y, int seconds, int hundredths);
+    // "%02d" of `seconds`, centred on x, top at y.
+    void DrawReadyCountdown(Graphics2D* g, int x, int y, int seconds);
     // One READY / GO step: the word centred in the Engine's battle view.
     void StepReadyGo(Graphics2D* g);
     bool IsReadyGoDone() const { return readyGoState == kReadyGoDone; }
@@ -111,6 +122,16 @@ private:
     void ReleaseImages();
     // Power-mark rule for a screen point.
     void PowerMark(int x, int y);
+    // Enabled, pressed and background of the buttons for this frame.
+    void RefreshButtons(bool inTurn);
+    // Facing ray, aim-range marks, aim pointer, ready arrow and countdown.
+    void DrawAim(Graphics2D* g, const Angle& facing, const Angle& aim);
+    void DrawGauges(Graphics2D* g, int cx, int cy);
+    void DrawWind(Graphics2D* g, int cx, int cy);
+    void DrawCompass(Graphics2D* g, int cx, int cy, const Angle& facing, const Angle& aim);
+    void DrawCombatants(Graphics2D* g);
+    // Digit d of a strip of ten at (x, y); the cell width.
+    static int DrawDigit(Graphics2D* g, TiledImage* strip, int digit, int x, int y);
 };
 
 #endif

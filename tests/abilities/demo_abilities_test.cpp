@@ -48,6 +48,11 @@ TEST_F(DemoAbilities, EveryTypeKindAndParameterIsThere) {
     EXPECT_EQ(kinds, (std::set<int>{0, 1, 2, 3}));
     EXPECT_EQ(avatarParameters, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     EXPECT_EQ(teamParameters, (std::set<int>{0, 1, 12}));
+    // Shots name real bullet definitions (the demo has rows 0-11), each one.
+    std::set<int> bullets;
+    for (int id = 0; id < manager.recordCount; id++)
+        if (manager.records[id].effectKind == 0) bullets.insert(manager.records[id].p1);
+    EXPECT_EQ(bullets, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
 }
 
 TEST_F(DemoAbilities, NamedIconsAndSoundsAreStored) {
@@ -71,8 +76,8 @@ TEST_F(DemoAbilities, NamedIconsAndSoundsAreStored) {
 // The ids offered for the demo battle's combatants: slot 0 a shot, no
 // regenerating item, regenerating skills only in slots 1 and 2.
 TEST_F(DemoAbilities, SlotIdsForTheDemoCombatantsFit) {
-    const int skills[4][3] = {{0, 2, 4}, {0, 3, 8}, {0, 6, 18}, {0, 21, 5}};
-    const int items[2][6] = {{22, 17, 24, 19, 11, -1}, {23, 25, 10, 9, 22, -1}};
+    const int skills[4][3] = {{0, 2, 4}, {26, 3, 8}, {0, 6, 18}, {0, 21, 5}};
+    const int items[2][6] = {{22, 17, 24, 19, 11, 28}, {23, 25, 10, 9, 27, 30}};
     for (const auto& s : skills) {
         EXPECT_EQ(manager.GetType(s[0]), kAbilityShot);
         EXPECT_EQ(manager.GetCost(s[0]), 0);

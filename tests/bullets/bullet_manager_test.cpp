@@ -250,8 +250,8 @@ TEST_F(BulletManagerTest, ComponentFilesAreReadOnceOnFirstUse) {
     manager.CreateBullet(nullptr, kSprite, 0, 0, 0, 0);
     EXPECT_EQ(archive.opens["e-data/b_flat.txt"], 1);
     EXPECT_EQ(archive.opens["e-data/b_sprite.bin"], 1);
-    EXPECT_NE(manager.CreateParticleById(1), nullptr);
-    delete manager.CreateParticleById(1);
+    std::unique_ptr<BulletParticle> particle(manager.CreateParticleById(1));
+    EXPECT_NE(particle, nullptr);
     EXPECT_EQ(manager.CreateParticleById(2), nullptr);
 }
 

@@ -4,13 +4,14 @@
 // as TGA files named by a text table) and eight short ability sounds
 // (44100 Hz, 16-bit, mono WAV) synthesized by code.
 //
-// Ids the demo battle's combatants can use (slot 0 is every combatant's
-// normal shot, id 0):
-//   skills  Arlen {0, 2, 4}  Brisk {0, 3, 8}  Corra {0, 6, 18}  Dunmore {0, 21, 5}
-//   items   team 0 (Arlen, Corra)   {22, 17, 24, 19, 11, -1}
-//           team 1 (Brisk, Dunmore) {23, 25, 10, 9, 22, -1}
-// (team-mates hold the same items: using one empties it for both). Ids 12-16
-// (statuses) and 7, 20 are left for ability bullets and obstacles.
+// Ids the demo battle's combatants can use (slot 0 is the turn's normal shot,
+// prepared for free at the start of every turn):
+//   skills  Arlen {0, 2, 4}  Brisk {26, 3, 8}  Corra {0, 6, 18}  Dunmore {0, 21, 5}
+//   items   team 0 (Arlen, Corra)   {22, 17, 24, 19, 11, 28}
+//           team 1 (Brisk, Dunmore) {23, 25, 10, 9, 27, 30}
+// (team-mates hold the same items: using one empties it for both). The shot
+// abilities name every demo bullet definition (0-11). Ids 7, 12-16 (statuses),
+// 20, 29, 31-33 are left for ability bullets, obstacles and other setups.
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -40,10 +41,10 @@ struct DemoAbility {
 
 // Row i is ability id i; its icon is icon i.
 const DemoAbility kAbilities[] = {
-    {"Shot", "The weapon's own shot.", -1, 0, 0, -1, 1, 0, 0, 0, 0},
-    {"Double Shot", "Two shots of the weapon.", 0, 0, 0, -1, 2, 3, 0, 15, 30},
-    {"Fire Ball", "A burning ball.", 1, 1, 0, 1, 1, 0, 0, 25, 40},
-    {"Scatter", "Three shots fanned at once.", 2, 5, 0, -1, 3, 12, 0, 30, 50},
+    {"Shot", "A ball that explodes.", -1, 0, 0, 0, 1, 0, 0, 0, 0},
+    {"Double Shot", "Two exploding balls.", 0, 0, 0, 0, 2, 3, 0, 15, 30},
+    {"Fire Ball", "A rolling ball that hits three times.", 1, 1, 0, 1, 1, 0, 0, 25, 40},
+    {"Scatter", "Three pellets fanned at once.", 2, 5, 0, 9, 3, 12, 0, 30, 50},
     {"Regenerate", "Restores 5% hp every turn.", -1, 2, 1, 0, 1, 5, 0, 0, 0},
     {"Mana Spring", "Restores 8 mana every turn.", -1, 2, 1, 1, 0, 8, 0, 0, 0},
     {"Heal", "Restores 30% hp.", 3, 4, 1, 0, 1, 30, 0, 20, 20},
@@ -64,8 +65,16 @@ const DemoAbility kAbilities[] = {
     {"Rapid Fire", "Three attacks this turn.", 7, 1, 3, 3, 0, 0, 0, 35, 60},
     {"Potion", "Restores 150 hp.", 3, 4, 1, 0, 0, 150, 0, 0, 10},
     {"Elixir", "Restores 60 mana.", 3, 4, 1, 1, 0, 60, 0, 0, 10},
-    {"Bomb", "The next shot is a bomb.", 1, 0, 0, 2, 1, 0, 0, 0, 20},
+    {"Bomb", "The next shot is a fused bomb.", 1, 0, 0, 4, 1, 0, 0, 0, 20},
     {"Twin Strike", "Two attacks this turn.", 7, 1, 3, 2, 0, 0, 0, 0, 30},
+    {"Split Arrow", "An arrow that splits at its apex.", 0, 0, 0, 2, 1, 0, 0, 0, 0},
+    {"Homing Arrow", "An arrow that seeks the nearest foe.", 1, 1, 0, 5, 1, 0, 0, 20, 30},
+    {"Pillar Shot", "Raises a pillar where it lands.", 1, 1, 0, 8, 1, 0, 0, 25, 30},
+    {"Wall Shot", "Leaves an obstacle where it lands.", 1, 1, 0, 10, 1, 0, 0, 25, 30},
+    {"Star Rain", "A star that rains small balls.", 2, 1, 0, 7, 1, 0, 0, 30, 40},
+    {"Ride", "Rides its own shot.", 0, 1, 0, 6, 1, 0, 0, 20, 30},
+    {"Cluster", "Drops and bursts into two.", 1, 1, 0, 3, 1, 0, 0, 20, 30},
+    {"Marked Shot", "Seeks the marked point.", 1, 1, 0, 11, 1, 0, 0, 20, 30},
 };
 constexpr int kAbilityCount = static_cast<int>(sizeof kAbilities / sizeof kAbilities[0]);
 

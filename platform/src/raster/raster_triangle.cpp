@@ -426,8 +426,27 @@ ZK_RASTER_INLINE void AxisSpanKernel(uint8_t* p, int n, const Surface& tex, cons
                                            _mm_add_epi16(_mm_unpackhi_epi8(l1, zero), _mm_unpackhi_epi8(r1, zero)));
                 lo = _mm_srli_epi16(_mm_add_epi16(lo, two), 2);
                 hi = _mm_srli_epi16(_mm_add_epi16(hi, two), 2);
+                __m128i px = _mm_packus_epi16(lo, hi);
+                if (kTarget == kR5G6B5 && colour == 0xFFFFFFFFu && kBlend != kFastBrighten) {
+                    // Four opaque results (or no blend): R5G6B5 stores of all
+                    // four at once.
+                    const __m128i alpha = _mm_set1_epi32((int)0xFF000000u);
+                    bool opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(px, alpha), alpha)) == 0xFFFF;
+                    if (kBlend == kFastStore || opaque) {
+                        __m128i v = _mm_or_si128(
+                            _mm_or_si128(_mm_and_si128(_mm_srli_epi32(px, 8), _mm_set1_epi32(0xF800)),
+                                         _mm_and_si128(_mm_srli_epi32(px, 5), _mm_set1_epi32(0x07E0))),
+                            _mm_and_si128(_mm_srli_epi32(px, 3), _mm_set1_epi32(0x001F)));
+                        // Signed saturation keeps 16-bit values once shifted by 0x8000.
+                        const __m128i bias32 = _mm_set1_epi32(0x8000), bias16 = _mm_set1_epi16((short)0x8000);
+                        v = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(v, bias32), _mm_sub_epi32(v, bias32)), bias16);
+                        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+                        p += 4 * db;
+                        continue;
+                    }
+                }
                 uint32_t out[4];
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(lo, hi));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), px);
                 for (int k = 0; k < 4; ++k, p += db) StorePixel<kTarget, kBlend>(p, colour, out[k]);
             }
         }
@@ -619,9 +638,23 @@ void DrawTriangle(const Surface& target, const State& st, const Vertex& va, cons
     uint32_t solid = su.textured ? 0 : Combine(st, 0xFFFFFFFFu, su.colour);
     SpanFunction fast = nullptr;
     if (!copy && FastSpanApplies(st, su)) fast = PickSpan(target, st, RowCoord::Fine(su.t.dx) == 0);
+    // A vertical edge bounds every row alike: its bound is taken once.
+    int64_t rowLo = su.minX, rowHi = su.maxX;
+    const Edge* sloped[3];
+    int slopedCount = 0;
+    for (const Edge& e : su.edge) {
+        if (e.dx == 0 && e.dy != 0) {
+            int64_t a = -e.dy * 256, k = e.dy * e.ax;
+            if (a > 0) rowLo = std::max(rowLo, CeilDiv(e.bias - k, a));
+            else rowHi = std::min(rowHi, FloorDiv(k - e.bias, -a));
+        } else {
+            sloped[slopedCount++] = &e;
+        }
+    }
     for (int y = su.minY; y <= su.maxY; ++y) {
-        int64_t lo = su.minX, hi = su.maxX;
-        for (const Edge& e : su.edge) {
+        int64_t lo = rowLo, hi = rowHi;
+        for (int i = 0; i < slopedCount; ++i) {
+            const Edge& e = *sloped[i];
             // E(x) = -dy * 256 * x + k, inside when E(x) >= bias.
             int64_t a = -e.dy * 256;
             int64_t k = e.dx * (y * 256 - e.ay) + e.dy * e.ax;

@@ -1,0 +1,219 @@
+// Fuzz target: the bullet component data files on arbitrary bytes. Fixed
+// catalogues name one data file for every animator, movement, particle and
+// processor kind; the fuzzer's bytes are that file (binary form). Each
+// definition's bullet is made, flown over a flat ground for a few frames and
+// drawn into a target that draws nothing, so a bad count, index or size read
+// from the file shows under ASan. Images live in memory on a small device.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/bullet_manager.h"
+#include "game/engine.h"
+#include "game/globals.h"
+#include "game/image_manager.h"
+#include "game/terrain.h"
+#include "library/error.h"
+#include "library/graphics.h"
+#include "library/random_generator.h"
+#include "library/resource_manager.h"
+
+namespace {
+
+class MemImage : public Image, public Graphics {
+public:
+    MemImage(int w, int h, int f) : width(w), height(h), format(f) {
+        pitch = w * (f <= 1 ? 4 : (f == 2 ? 3 : 2));
+        bits.assign(static_cast<size_t>(pitch) * h, 0);
+    }
+    int GetWidth() override { return width; }
+    int GetHeight() override { return height; }
+    int Reserved3() override { return 0; }
+    Graphics* AcquireGraphics() override { return this; }
+    void UnacquireGraphics() override {}
+    int Reserved6() override { return 0; }
+    void Draw() override {}
+    Graphics2D* AcquireGraphics2D() override { return nullptr; }
+    void UnacquireGraphics2D() override {}
+    void AcquireGraphics3D() override {}
+    void UnacquireGraphics3D() override {}
+    void Lock(void** b, int* w, int* h, int* p, int* f) override {
+        *b = bits.data(), *w = width, *h = height, *p = pitch, *f = format;
+    }
+    void Unlock() override {}
+    int width, height, format, pitch;
+    std::vector<uint8_t> bits;
+};
+
+class MemDevice : public GraphicsDevice {
+public:
+    void Initialize(int, int, int, int) override {}
+    void Release() override {}
+    int GetWidth() override { return 800; }
+    int GetHeight() override { return 600; }
+    int GetBitsPerPixel() override { return 16; }
+    Graphics* GetGraphics() override { return nullptr; }
+    void Flush() override {}
+    void Present() override {}
+    Image* CreateImage(int w, int h, int f, int) override { return new MemImage(w, h, f); }
+    void ReleaseImage(Image* image) override { delete image; }
+};
+
+// Takes every call and draws nothing; touches the images it is given.
+class NullTarget : public Graphics, public Graphics2D {
+public:
+    Graphics2D* AcquireGraphics2D() override { return this; }
+    void UnacquireGraphics2D() override {}
+    void AcquireGraphics3D() override {}
+    void UnacquireGraphics3D() override {}
+    void Lock(void**, int*, int*, int*, int*) override {}
+    void Unlock() override {}
+    void Clear() override {}
+    uint32 GetColor() override { return 0; }
+    uint32 GetColorAlpha() override { return 0; }
+    void SetColor(uint32) override {}
+    void SetColorAlpha(uint32) override {}
+    Font* GetFont() override { return nullptr; }
+    void SetFont(Font*) override {}
+    void ClearClip() override {}
+    Rect GetClip() override { return Rect(0, 0, 800, 600); }
+    void SetClip(const Rect&) override {}
+    void DrawArc(const Rect&, int, int) override {}
+    void DrawArc(const Point&, int, int, int, int) override {}
+    void DrawEllipse(const Rect&) override {}
+    void DrawEllipse(const Point&, int, int) override {}
+    void DrawLine(const Point&, const Point&) override {}
+    void DrawPolygon(const Point*, int) override {}
+    void DrawRect(const Rect&) override {}
+    void FillArc(const Rect&, int, int) override {}
+    void FillArc(const Point&, int, int, int, int) override {}
+    void FillEllipse(const Rect&) override {}
+    void FillEllipse(const Point&, int, int) override {}
+    void FillPolygon(const Point* points, int count) override {
+        for (int i = 0; i < count; i++) sink += points[i].x;
+    }
+    void FillRect(const Rect&) override {}
+    void DrawString(const chr*, const Rect&, uint32) override {}
+    void DrawString(const chr*, const Point&, uint32) override {}
+    void DrawSubstring(const chr*, int, int, const Rect&, uint32) override {}
+    void DrawSubstring(const chr*, int, int, const Point&, uint32) override {}
+    void DrawImage(Image* image, const Point&, uint32) override { Touch(image); }
+    void DrawImage(Image* image, const Rect&, const Point&, uint32) override { Touch(image); }
+    void DrawRotateImage(Image* image, const Rect&, const Point&, const Point&, int, uint32) override { Touch(image); }
+    void DrawScaleImage(Image* image, const Rect&, const Rect&, uint32) override { Touch(image); }
+    void DrawScaleRotateImage(Image* image, const Rect&, const Rect&, const Point&, int, uint32) override {
+        Touch(image);
+    }
+    int64 sink = 0;
+
+private:
+    void Touch(Image* image) {
+        if (image == nullptr) abort();
+        sink += image->GetWidth();
+    }
+};
+
+// The fixed catalogues as text tables plus the fuzzed file as "f.bin".
+class FuzzArchive : public ResourceManager {
+public:
+    FuzzArchive(const uint8_t* data, size_t size) {
+        files["f.bin"] = std::string(reinterpret_cast<const char*>(data), size);
+        files["e-data/bullet_animate.txt"] = "2 0 - 1 f";
+        files["e-data/bullet_movement.txt"] = "8 0 - 1 f 2 f 3 f 4 f 5 f 6 f 7 f";
+        files["e-data/bullet_particle.txt"] = "9 0 - 1 f 2 f 3 f 4 f 5 f 6 f 7 f 8 f";
+        files["e-data/bullet_processor.txt"] = "4 0 - 1 f 2 f 3 f";
+        files["e-data/bullet_sound.txt"] = "0";
+        // Definition d: animator d % 2, movement d % 8, particle d % 9,
+        // processor d % 4; two hits each.
+        std::string defs = "9";
+        for (int d = 0; d < 9; d++) {
+            defs += " " + std::to_string(d % 2) + " " + std::to_string(d % 8) + " " + std::to_string(d % 9) + " " +
+                    std::to_string(d % 4) + " 5 10 2 -1 -1";
+        }
+        files["e-data/bullet.txt"] = defs;
+    }
+    void Open() override {}
+    void Close() override {}
+    bool Exists(const chr* name) override { return files.count(name) != 0; }
+    int Acquire(const chr* name, void** data, uint32* size) override {
+        auto it = files.find(name);
+        if (it == files.end()) {
+            static const chr kErrorFile[] = "resource_manager";
+            ZK_THROW("File not found");
+        }
+        void* block = std::malloc(it->second.size() > 0 ? it->second.size() : 1);
+        if (!it->second.empty()) std::memcpy(block, it->second.data(), it->second.size());
+        *data = block;
+        *size = static_cast<uint32>(it->second.size());
+        ++open;
+        return 0;
+    }
+    void Unacquire(void* data) override {
+        std::free(data);
+        --open;
+    }
+    void* AcquireStream(const chr*) override { return nullptr; }
+    void UnacquireStream(void*) override {}
+    int open = 0;
+
+private:
+    std::map<std::string, std::string> files;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20)) return 0;
+    static MemDevice device;
+    static ImageManager* images = [] {
+        ImageManager* m = new ImageManager(&device);
+        m->SetUp();
+        g_imageManager = m;
+        return m;
+    }();
+    FuzzArchive archive(data, size);
+    g_resourceManager = &archive;
+    Engine engine;
+    LcgRandomGenerator random;
+    engine.worldWidth = 400;
+    engine.worldHeight = 300;
+    engine.viewWidth = 400;
+    engine.viewHeight = 300;
+    engine.battleRandom = &random;
+    Terrain* terrain = new Terrain();
+    terrain->worldWidth = terrain->terrainWidth = 400;
+    terrain->worldHeight = terrain->terrainHeight = 300;
+    terrain->mask = new uint8[400 * 300]();
+    std::memset(terrain->mask + 400 * 200, Terrain::kSolid, 400 * 100);
+    engine.terrain = terrain;
+    g_engine = &engine;
+    {
+        BulletManager manager;
+        engine.bullets = &manager;
+        NullTarget target;
+        try {
+            manager.Load();
+            for (int d = 0; d < manager.definitionCount; d++) {
+                manager.Fire(nullptr, d, 50 + d * 30, 150, 40 + d * 10, Angle(30 + d * 20));
+            }
+            for (int frame = 0; frame < 40 && manager.Count() > 0; frame++) {
+                manager.UpdateAll();
+                manager.DrawAll(&target);
+            }
+        } catch (const Error&) {
+        }
+        manager.Clear();
+        engine.bullets = nullptr;
+    }
+    engine.battleRandom = nullptr;
+    delete terrain;
+    engine.terrain = nullptr;
+    g_engine = nullptr;
+    images->ClearGroup(4);
+    if (archive.open != 0) abort();
+    g_resourceManager = nullptr;
+    return 0;
+}

@@ -1,0 +1,86 @@
+#include "ai/ai_fixture.h"
+
+#include <cstring>
+
+#include "game/avatar_database.h"
+
+void AiTest::SetUp() {
+    previousEngine = g_engine;
+    previousMembers_ = g_engineMembers;
+    g_engine = &engine;
+    g_engineMembers = &members;
+    engine.terrain = &terrain;
+    engine.avatars = &list;
+    engine.battleRandom = &random;
+    engine.controllerList = &aiList;
+    engine.worldWidth = kWidth;
+    engine.worldHeight = kHeight;
+    engine.running = 1;
+    engine.moveBudget = 100;
+    engine.wind = 0;
+    engine.currentIndex = 0;
+    engine.turnState = ComputerControl;
+    SetGround([](int) { return kGround; });
+}
+
+void AiTest::TearDown() {
+    list.Clear();
+    engine.terrain = nullptr;
+    engine.avatars = nullptr;
+    engine.battleRandom = nullptr;
+    engine.controllerList = nullptr;
+    g_engineMembers = previousMembers_;
+    g_engine = previousEngine;
+}
+
+void AiTest::SetGround(const std::function<int(int)>& top) {
+    delete[] terrain.mask;
+    terrain.mask = new uint8[kWidth * kHeight]();
+    for (int x = 0; x < kWidth; ++x)
+        for (int y = top(x); y < kHeight; ++y)
+            if (y >= 0) terrain.mask[y * kWidth + x] = Terrain::kSolid;
+    terrain.terrainWidth = terrain.worldWidth = kWidth;
+    terrain.terrainHeight = terrain.worldHeight = kHeight;
+    terrain.originX = terrain.originY = 0;
+}
+
+void AiTest::Place(const std::vector<Combatant>& combatants) {
+    CombatantList setup;
+    std::memset(&setup, 0, sizeof setup);
+    setup.count = static_cast<int32>(combatants.size());
+    for (size_t i = 0; i < combatants.size(); ++i) {
+        CombatantSetup& s = setup.entries[i];
+        const Combatant& c = combatants[i];
+        s.x = c.x;
+        s.y = 0;
+        s.facesRight = c.facesRight ? 1 : 0;
+        std::strncpy(s.profile.name, c.name, AvatarProfile::kNameBytes - 1);
+        s.profile.team = c.team;
+        s.profile.maxHp = 1000;
+        s.profile.movePoints = 100;
+        s.profile.climbAngle = c.climbAngle;
+        s.profile.aimRange = c.aimRange;
+        for (int32& id : s.profile.skills) id = -1;
+        for (int32& id : s.profile.items) id = -1;
+    }
+    list.Create(&setup);
+    for (int i = 0; i < list.Count(); ++i) {
+        list.Get(i)->launchX = AvatarDatabase::kFeetX;  // no launch offset
+        list.Get(i)->launchY = AvatarDatabase::kFeetY;
+    }
+}
+
+void AiTest::Seed(uint64 state) {
+    void* p = nullptr;
+    random.GetState(&p);
+    std::memcpy(p, &state, sizeof state);
+}
+
+int AiTest::RunUntil(AiController& c, const std::function<bool()>& done, int limit) {
+    for (int frame = 1; frame <= limit; ++frame) {
+        c.Run();
+        list.UpdateAll();
+        if (done()) return frame;
+    }
+    return -1;
+}
