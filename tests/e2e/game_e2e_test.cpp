@@ -7,7 +7,6 @@
 #include <stdlib.h>
 
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,6 +28,13 @@
 #include "library/win32/win32_mutex.h"
 
 namespace {
+
+// message + " at " + file + ":" + a line number in decimal.
+bool IsErrorText(const std::string& text, const std::string& message, const std::string& file) {
+    std::string head = message + " at " + file + ":";
+    if (text.compare(0, head.size(), head) != 0 || text.size() == head.size()) return false;
+    return text.find_first_not_of("0123456789", head.size()) == std::string::npos;
+}
 
 bool AllServicesGone() {
     return g_graphicsDevice == nullptr && g_inputDevice == nullptr && g_soundDevice == nullptr &&
@@ -229,10 +235,8 @@ TEST_P(GameFailure, IsShownInTheErrorBoxAfterEverythingIsReleased) {
     EXPECT_EQ(run.messageBoxes, 1);
     EXPECT_EQ(run.messageBoxCaption, "ERROR");
     EXPECT_EQ(run.messageBoxType & 0xF0u, unsigned(MB_ICONERROR));
-    std::regex expected(std::regex_replace(c.message, std::regex(R"([()])"), R"(\$&)") +
-                        std::string(" at resource_manager:[0-9]+"));
-    EXPECT_TRUE(std::regex_match(run.messageBoxText, expected)) << run.messageBoxText;
-    EXPECT_GT(PlatformTestingCursorCount(), cursorBefore - 1) << "the system cursor is shown for the box";
+    EXPECT_TRUE(IsErrorText(run.messageBoxText, c.message, "resource_manager")) << run.messageBoxText;
+    EXPECT_GT(PlatformTestingCursorCount(), cursorBefore) << "the system cursor is shown for the box";
     EXPECT_TRUE(AllServicesGone());
 
     // "Loading..." in white, centred on x = 400 about y = 300: the glyph
@@ -417,8 +421,10 @@ TEST(GameInstance, ProgramShowsADamagedArchiveInTheErrorBoxAndExitsWithZero) {
     int status = pclose(p);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(std::regex_match(
-        output, std::regex(R"(ERROR: Damaged entry \(tivrunquay_title\.bmp\) at resource_manager:[0-9]+\n)")))
+    ASSERT_FALSE(output.empty());
+    EXPECT_EQ(output.back(), '\n');
+    EXPECT_TRUE(IsErrorText(output.substr(0, output.size() - 1), "ERROR: Damaged entry (tivrunquay_title.bmp)",
+                            "resource_manager"))
         << output;
 }
 
