@@ -1,12 +1,12 @@
 // The operations that abilities, skills, items and firing call on the
-// battle's avatars and bullets, bound to the real classes. Mixed into the
-// game's member bindings: `class GameMembers : public AbilityBindings<...>`.
+// battle's avatars, bound to the real classes (the bullets' own bindings
+// carry the shot). Mixed into the game's member bindings:
+// `class GameMembers : public AbilityBindings<...>`.
 #ifndef ZARKEL_GAME_ABILITY_BINDINGS_H
 #define ZARKEL_GAME_ABILITY_BINDINGS_H
 
 #include "game/avatar.h"
 #include "game/avatar_list.h"
-#include "game/bullet_manager.h"
 #include "game/engine_members.h"
 
 template <class Base>
@@ -22,9 +22,6 @@ public:
     void AvatarSetBuff(Avatar* a, int kind, int value, int turns) override { a->SetBuff(kind, value, turns); }
     void AvatarSetStatus(Avatar* a, int status, int chance, int turns) override { a->SetStatus(status, chance, turns); }
     Avatar* AvatarListFindAlly(AvatarList* list, Avatar* a) override { return list ? list->FindAlly(a) : nullptr; }
-    void BulletsFire(BulletManager* m, Avatar* shooter, int bulletId, int x, int y, int power, Angle angle) override {
-        m->Fire(shooter, bulletId, x, y, power, angle);
-    }
 };
 
 #endif

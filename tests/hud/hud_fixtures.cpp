@@ -1,10 +1,10 @@
 #include "hud/hud_fixtures.h"
 
+#include <cstdio>
+
 #include "game/screen_manager.h"
 #include "game/turn_queue.h"
 #include "tools/common/image_encoders.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -25,15 +25,24 @@ struct Item {
 
 Item LayoutItem(int k) {
     switch (k) {
-        case 2: return {400, 10, 64, 8};
-        case 3: return {470, 10, 64, 8};
-        case 5: return {300, 500, 200, 60};
-        case 6: return {100, 530, 100, 6};
-        case 7: return {100, 540, 100, 6};
-        case 13: return {260, 560, 160, 14};
-        case 14: return {260, 545, 120, 10};
-        case 15: return {0, 550, 10, 10};
-        case 16: return {0, 576, 10, 10};
+        case 2:
+            return {400, 10, 64, 8};
+        case 3:
+            return {470, 10, 64, 8};
+        case 5:
+            return {300, 500, 200, 60};
+        case 6:
+            return {100, 530, 100, 6};
+        case 7:
+            return {100, 540, 100, 6};
+        case 13:
+            return {260, 560, 160, 14};
+        case 14:
+            return {260, 545, 120, 10};
+        case 15:
+            return {0, 550, 10, 10};
+        case 16:
+            return {0, 576, 10, 10};
     }
     return {k, 2 * k, 8, 8};
 }
@@ -159,9 +168,7 @@ int HudScreen::DrawnWidth(const TiledImage* tiled) const {
     return sum;
 }
 
-Avatar* HudMembers::AvatarListGet(AvatarList*, int i) {
-    return i >= 0 && i < avatarCount ? &avatars[i] : nullptr;
-}
+Avatar* HudMembers::AvatarListGet(AvatarList*, int i) { return i >= 0 && i < avatarCount ? &avatars[i] : nullptr; }
 
 HudWorld::HudWorld() : previousMembers(g_engineMembers), previousAbilities(g_abilityManager) {
     archive.Add("a-ui/in_game/console_script.bin", ConsoleTable());

@@ -60,7 +60,7 @@ TEST(HudReadyCountdown, ArrowBobsAndSecondsCentreOverTheHead) {
     // Head at world (400, 254): screen (300, 204). Two digits of 6 start at 294.
     const CountdownCase cases[] = {
         {200, "1@294,136 0@300,136 ", 172}, {199, "0@294,136 9@300,136 ", 174}, {180, "0@294,136 9@300,136 ", 172},
-        {19, "0@294,136 0@300,136 ", 170},  {1, "0@294,136 0@300,136 ", 172},  {0, "", -1},
+        {19, "0@294,136 0@300,136 ", 170},  {1, "0@294,136 0@300,136 ", 172},   {0, "", -1},
     };
     HudWorld w;
     w.StartTurn(HumanReady);
@@ -88,10 +88,10 @@ TEST(HudReadyCountdown, ArrowBobsAndSecondsCentreOverTheHead) {
 
 struct AimCase {
     int facing, offset, range;
-    Point anchor;             // screen
+    Point anchor;  // screen
     int rayDegrees;
     uint32_t rayFlags;
-    const char* marks;        // "degrees/pivot x/flags"
+    const char* marks;  // "degrees/pivot x/flags"
     int pointerDegrees;
     int pointerPivotX;
     uint32_t pointerFlags;
@@ -187,7 +187,7 @@ struct GaugeCase {
 TEST(HudGauges, PowerGaugeAndItsPointersScaleToTheGaugeWidth) {
     // Gauge 160 wide at screen x 270; full at power 224.
     const GaugeCase cases[] = {
-        {0, 0, 0, 0, 269, 265},        {1, 1, 5, 0, 269, 270},          {112, 112, 80, 80, 349, 345},
+        {0, 0, 0, 0, 269, 265},         {1, 1, 5, 0, 269, 270},         {112, 112, 80, 80, 349, 345},
         {223, 223, 159, 159, 428, 424}, {224, 224, 160, 160, 429, 425},
     };
     HudWorld w;
@@ -217,11 +217,9 @@ struct BarCase {
 
 TEST(HudGauges, MoveHitPointAndManaBarsShowTheirShare) {
     const BarCase cases[] = {
-        {30, 60, 50, 100, 25, 50, 60, 50, 50},
-        {60, 60, 100, 100, 50, 50, 120, 100, 100},
-        {0, 60, 1, 3, 0, 50, 0, 33, 0},
-        {10, 0, 10, 0, 10, 0, 0, 0, 0},         // no maximum: empty, no division
-        {10, 60, 150, 100, 80, 50, 20, 100, 100},  // past the maximum: a full bar
+        {30, 60, 50, 100, 25, 50, 60, 50, 50},    {60, 60, 100, 100, 50, 50, 120, 100, 100},
+        {0, 60, 1, 3, 0, 50, 0, 33, 0},           {10, 0, 10, 0, 10, 0, 0, 0, 0},  // no maximum: empty, no division
+        {10, 60, 150, 100, 80, 50, 20, 100, 100},                                  // past the maximum: a full bar
     };
     HudWorld w;
     w.StartTurn();
@@ -256,7 +254,7 @@ struct WindCase {
 TEST(HudWindBar, RightBarGrowsFromItsLeftEndAndTheLeftBarFromItsRightEnd) {
     // Item 2 at screen x 410, item 3 at 480; both 64 wide.
     const WindCase cases[] = {
-        {0, 3, 0, 0, 480},   {64, 3, 0, 32, 480},  {128, 3, 0, 64, 480}, {1, 3, 0, 0, 480},
+        {0, 3, 0, 0, 480},   {64, 3, 0, 32, 480},   {128, 3, 0, 64, 480},  {1, 3, 0, 0, 480},
         {-1, 2, 64, 0, 474}, {-64, 2, 32, 32, 442}, {-65, 2, 32, 32, 442}, {-128, 2, 0, 64, 410},
     };
     HudWorld w;
@@ -291,7 +289,7 @@ TEST(HudCombatantList, RowsInTurnOrderWithTheCurrentOneInRedOnTop) {
         int x, y;
         uint32_t colour;
     } expected[] = {
-        {"Unit1", 5, 480, 0xFF0000FFu}, {"345", 70, 480, 0xFF0000FFu}, {"Unit0", 5, 470, 0xFF0000FFu},
+        {"Unit1", 5, 480, 0xFF0000FFu}, {"345", 70, 480, 0xFF0000FFu},  {"Unit0", 5, 470, 0xFF0000FFu},
         {"120", 70, 470, 0xFF0000FFu},  {"Unit2", 5, 460, 0xFFFF0000u}, {"0", 70, 460, 0xFFFF0000u},
     };
     ASSERT_EQ(texts.size(), 6u);
@@ -308,7 +306,7 @@ TEST(HudCombatantList, NameFillingItsWholeFieldIsCutAtTheField) {
     HudWorld w;
     w.StartTurn();
     std::memset(w.members.avatars[2].profile.name, 'N', AvatarProfile::kNameBytes);  // no terminator
-    w.members.avatars[2].profile.maxHp = 100;  // the bytes after the name
+    w.members.avatars[2].profile.maxHp = 100;                                        // the bytes after the name
     auto texts = w.Frame().Of("text");
     ASSERT_EQ(texts.size(), 6u);
     EXPECT_EQ(texts[4].text, std::string(AvatarProfile::kNameBytes, 'N'));

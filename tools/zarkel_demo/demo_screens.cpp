@@ -288,8 +288,9 @@ void WriteConsole(const Out& o) {
     Fill(pointer, 0, 4, 52, 2, 0xFFFF4040u);
     for (int i = 0; i < 5; ++i) Fill(pointer, 52 + i, i, 1, 10 - 2 * i, 0xFFFF4040u);
     o.Tga("1-avatar_effect/10angle_pointer", pointer);
+    // Drawn facing left from its pivot (55, 55); mirrored for a right facing.
     Picture ray(110, 110, 0);
-    Fill(ray, 55, 54, 50, 2, Argb(160, 0xFFFFFF));
+    Fill(ray, 5, 54, 50, 2, Argb(160, 0xFFFFFF));
     o.Tga("1-avatar_effect/10avatar_ray", ray);
     Picture mark(57, 4, 0);
     Fill(mark, 45, 1, 10, 2, Argb(200, 0x80FF80));
