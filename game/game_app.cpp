@@ -69,23 +69,33 @@ void RegisterScreens() {
     ScreenManager::makers[ScreenManager::kGameEndSlot] = GameEndScreen::Make;
 }
 
-// Keys and characters go to the GUI; mouse motion moves the software cursor
-// first, and every mouse event reaches the GUI at the cursor's position after
-// the move. Two-character events, the wheel and unknown records are dropped.
-void DispatchInput(const InputEvent& e) {
+}  // namespace
+
+void DispatchInputEvent(const InputEvent& e) {
     if (e.device == kInputKeyboard) {
         switch (e.type) {
-            case kKeyPressed: g_guiManager->OnKeyDown(e.code); break;
-            case kKeyReleased: g_guiManager->OnKeyUp(e.code); break;
-            case kKeyOneChar: g_guiManager->OnChar(e.code & 0xFF); break;
-            default: break;
+            case kKeyPressed:
+                g_guiManager->OnKeyDown(e.code);
+                break;
+            case kKeyReleased:
+                g_guiManager->OnKeyUp(e.code);
+                break;
+            case kKeyOneChar:
+                g_guiManager->OnChar(e.code & 0xFF);
+                break;
+            default:
+                break;
         }
         return;
     }
     if (e.device != kInputMouse) return;
     switch (e.type) {
-        case kMouseDown: g_guiManager->OnMouseDown(g_cursor->x, g_cursor->y, e.code); break;
-        case kMouseUp: g_guiManager->OnMouseUp(g_cursor->x, g_cursor->y, e.code); break;
+        case kMouseDown:
+            g_guiManager->OnMouseDown(g_cursor->x, g_cursor->y, e.code);
+            break;
+        case kMouseUp:
+            g_guiManager->OnMouseUp(g_cursor->x, g_cursor->y, e.code);
+            break;
         case kMouseMoveX:
             g_cursor->Move(e.code, 0);
             g_guiManager->OnMouseMove(g_cursor->x, g_cursor->y);
@@ -94,19 +104,23 @@ void DispatchInput(const InputEvent& e) {
             g_cursor->Move(0, e.code);
             g_guiManager->OnMouseMove(g_cursor->x, g_cursor->y);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
-// Left wins over Right, Up over Down.
+void PollBattleKeys(Input* input, int* h, int* v, int* fire) {
+    *h = input->ButtonPressed(kInputKeyboard, kHeldLeft) ? 1 : input->ButtonPressed(kInputKeyboard, kHeldRight) ? 2 : 0;
+    *v = input->ButtonPressed(kInputKeyboard, kHeldUp) ? 1 : input->ButtonPressed(kInputKeyboard, kHeldDown) ? 2 : 0;
+    *fire = input->ButtonPressed(kInputKeyboard, kHeldFire) ? 1 : 0;
+}
+
+namespace {
+
+// While a computer controls the turn, held keys reach the battle as none.
 void UpdateBattle() {
-    int h = g_inputDevice->ButtonPressed(kInputKeyboard, kHeldLeft)    ? 1
-            : g_inputDevice->ButtonPressed(kInputKeyboard, kHeldRight) ? 2
-                                                                        : 0;
-    int v = g_inputDevice->ButtonPressed(kInputKeyboard, kHeldUp)     ? 1
-            : g_inputDevice->ButtonPressed(kInputKeyboard, kHeldDown) ? 2
-                                                                      : 0;
-    int fire = g_inputDevice->ButtonPressed(kInputKeyboard, kHeldFire) ? 1 : 0;
+    int h, v, fire;
+    PollBattleKeys(g_inputDevice, &h, &v, &fire);
     if (g_engine->turnState == ComputerControl) {
         g_engine->Update(0, 0, 0);
     } else {
@@ -307,7 +321,7 @@ void GameApp::Run() {
             while (g_inputDevice->HasMoreEvent()) {
                 InputEvent* e = g_inputDevice->GetEvent();
                 if (e == nullptr) break;
-                DispatchInput(*e);
+                DispatchInputEvent(*e);
             }
             g_screenManager->Update();
             bool inGame = g_screenManager->IsInGame();

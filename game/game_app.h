@@ -17,6 +17,7 @@ class Font;
 class FontFactory;
 class GraphicsDevice;
 class Input;
+struct InputEvent;
 class RandomGenerator;
 class SoundDevice;
 class TiledImage;
@@ -64,6 +65,15 @@ void DestroyGlobalObjects();
 // 4 - 5 / 6 7 8 in reading order, 0 none).
 int EdgeScrollDirection();
 int EdgeScrollDirection(int x, int y);
+
+// One input event of the main loop's drain: keys and single characters to
+// the GUI; mouse motion moves the software cursor first, and every mouse event
+// reaches the GUI at the cursor's position after the move. Two-character
+// events, the wheel and unknown records are dropped.
+void DispatchInputEvent(const InputEvent& e);
+// The battle's held keys: h 1 Left, 2 Right (Left wins); v 1 Up, 2 Down (Up
+// wins); fire 1 while Space is held.
+void PollBattleKeys(Input* input, int* h, int* v, int* fire);
 
 // The process behind WinMain: 1 when another instance holds the
 // single-instance mutex (nothing shown), else 0, also after a failure, which

@@ -7,19 +7,18 @@
 #include <stdlib.h>
 
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "e2e/demo_archive.h"
 #include "e2e/game_runner.h"
-#include "game/animated_cursor.h"
 #include "game/ability_manager.h"
+#include "game/animated_cursor.h"
 #include "game/avatar_database.h"
 #include "game/engine.h"
 #include "game/globals.h"
-#include "game/option_screen.h"
 #include "game/in_game_console.h"
+#include "game/option_screen.h"
 #include "game/screen_manager.h"
 #include "game/sound_manager_ex.h"
 #include "library/geometry.h"
@@ -30,12 +29,19 @@
 
 namespace {
 
+// message + " at " + file + ":" + a line number in decimal.
+bool IsErrorText(const std::string& text, const std::string& message, const std::string& file) {
+    std::string head = message + " at " + file + ":";
+    if (text.compare(0, head.size(), head) != 0 || text.size() == head.size()) return false;
+    return text.find_first_not_of("0123456789", head.size()) == std::string::npos;
+}
+
 bool AllServicesGone() {
     return g_graphicsDevice == nullptr && g_inputDevice == nullptr && g_soundDevice == nullptr &&
            g_resourceManager == nullptr && g_guiManager == nullptr && g_timer == nullptr && g_imageManager == nullptr &&
            g_cursor == nullptr && g_soundManager == nullptr && g_pixelFormatConverter == nullptr &&
-           g_abilityManager == nullptr && g_avatarDatabase == nullptr && g_digitImages == nullptr && g_gameData == nullptr && g_engine == nullptr &&
-           g_screenManager == nullptr && g_uiFont == nullptr;
+           g_abilityManager == nullptr && g_avatarDatabase == nullptr && g_digitImages == nullptr &&
+           g_gameData == nullptr && g_engine == nullptr && g_screenManager == nullptr && g_uiFont == nullptr;
 }
 
 // The screen position of a visible, enabled control with `id` in `root`'s
@@ -229,10 +235,8 @@ TEST_P(GameFailure, IsShownInTheErrorBoxAfterEverythingIsReleased) {
     EXPECT_EQ(run.messageBoxes, 1);
     EXPECT_EQ(run.messageBoxCaption, "ERROR");
     EXPECT_EQ(run.messageBoxType & 0xF0u, unsigned(MB_ICONERROR));
-    std::regex expected(std::regex_replace(c.message, std::regex(R"([()])"), R"(\$&)") +
-                        std::string(" at resource_manager:[0-9]+"));
-    EXPECT_TRUE(std::regex_match(run.messageBoxText, expected)) << run.messageBoxText;
-    EXPECT_GT(PlatformTestingCursorCount(), cursorBefore - 1) << "the system cursor is shown for the box";
+    EXPECT_TRUE(IsErrorText(run.messageBoxText, c.message, "resource_manager")) << run.messageBoxText;
+    EXPECT_GT(PlatformTestingCursorCount(), cursorBefore) << "the system cursor is shown for the box";
     EXPECT_TRUE(AllServicesGone());
 
     // "Loading..." in white, centred on x = 400 about y = 300: the glyph
@@ -257,11 +261,11 @@ TEST_P(GameFailure, IsShownInTheErrorBoxAfterEverythingIsReleased) {
     EXPECT_LE(text.bottom, 320);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DemoArchive, GameFailure,
-    ::testing::Values(FailureCase{nullptr, "Cannot open (data2.bin)", 0},
-                      FailureCase{"tivrunquay_title.bmp", "Damaged entry (tivrunquay_title.bmp)", 1},
-                      FailureCase{"test_init.txt", "Damaged entry (test_init.txt)", -1}));
+INSTANTIATE_TEST_SUITE_P(DemoArchive, GameFailure,
+                         ::testing::Values(FailureCase{nullptr, "Cannot open (data2.bin)", 0},
+                                           FailureCase{"tivrunquay_title.bmp", "Damaged entry (tivrunquay_title.bmp)",
+                                                       1},
+                                           FailureCase{"test_init.txt", "Damaged entry (test_init.txt)", -1}));
 
 TEST(GameLoop, ClosingTheWindowEndsTheLoopAtTheNextPass) {
     GameRunner run(ZARKEL_DEMO_DIR);
@@ -417,7 +421,10 @@ TEST(GameInstance, ProgramShowsADamagedArchiveInTheErrorBoxAndExitsWithZero) {
     int status = pclose(p);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(std::regex_match(output, std::regex(R"(ERROR: Damaged entry \(tivrunquay_title\.bmp\) at resource_manager:[0-9]+\n)")))
+    ASSERT_FALSE(output.empty());
+    EXPECT_EQ(output.back(), '\n');
+    EXPECT_TRUE(IsErrorText(output.substr(0, output.size() - 1), "ERROR: Damaged entry (tivrunquay_title.bmp)",
+                            "resource_manager"))
         << output;
 }
 

@@ -48,8 +48,8 @@ public:
     int closeAtPass = 2000;
 
     int exitCode = -1;
-    int passes = 0;            // passes completed
-    bool timedOut = false;     // the game stopped presenting without ending
+    int passes = 0;         // passes completed
+    bool timedOut = false;  // the game stopped presenting without ending
     std::string messageBoxText;
     std::string messageBoxCaption;
     unsigned messageBoxType = 0;
