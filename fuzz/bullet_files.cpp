@@ -16,51 +16,13 @@
 #include "game/globals.h"
 #include "game/image_manager.h"
 #include "game/terrain.h"
+#include "fuzz/memory_fixtures.h"
 #include "library/error.h"
 #include "library/graphics.h"
 #include "library/random_generator.h"
 #include "library/resource_manager.h"
 
 namespace {
-
-class MemImage : public Image, public Graphics {
-public:
-    MemImage(int w, int h, int f) : width(w), height(h), format(f) {
-        pitch = w * (f <= 1 ? 4 : (f == 2 ? 3 : 2));
-        bits.assign(static_cast<size_t>(pitch) * h, 0);
-    }
-    int GetWidth() override { return width; }
-    int GetHeight() override { return height; }
-    int Reserved3() override { return 0; }
-    Graphics* AcquireGraphics() override { return this; }
-    void UnacquireGraphics() override {}
-    int Reserved6() override { return 0; }
-    void Draw() override {}
-    Graphics2D* AcquireGraphics2D() override { return nullptr; }
-    void UnacquireGraphics2D() override {}
-    void AcquireGraphics3D() override {}
-    void UnacquireGraphics3D() override {}
-    void Lock(void** b, int* w, int* h, int* p, int* f) override {
-        *b = bits.data(), *w = width, *h = height, *p = pitch, *f = format;
-    }
-    void Unlock() override {}
-    int width, height, format, pitch;
-    std::vector<uint8_t> bits;
-};
-
-class MemDevice : public GraphicsDevice {
-public:
-    void Initialize(int, int, int, int) override {}
-    void Release() override {}
-    int GetWidth() override { return 800; }
-    int GetHeight() override { return 600; }
-    int GetBitsPerPixel() override { return 16; }
-    Graphics* GetGraphics() override { return nullptr; }
-    void Flush() override {}
-    void Present() override {}
-    Image* CreateImage(int w, int h, int f, int) override { return new MemImage(w, h, f); }
-    void ReleaseImage(Image* image) override { delete image; }
-};
 
 // Takes every call and draws nothing; touches the images it is given.
 class NullTarget : public Graphics, public Graphics2D {
@@ -117,15 +79,15 @@ private:
 };
 
 // The fixed catalogues as text tables plus the fuzzed file as "f.bin".
-class FuzzArchive : public ResourceManager {
+class FuzzArchive : public MemoryArchive {
 public:
     FuzzArchive(const uint8_t* data, size_t size) {
-        files["f.bin"] = std::string(reinterpret_cast<const char*>(data), size);
-        files["e-data/bullet_animate.txt"] = "2 0 - 1 f";
-        files["e-data/bullet_movement.txt"] = "8 0 - 1 f 2 f 3 f 4 f 5 f 6 f 7 f";
-        files["e-data/bullet_particle.txt"] = "9 0 - 1 f 2 f 3 f 4 f 5 f 6 f 7 f 8 f";
-        files["e-data/bullet_processor.txt"] = "4 0 - 1 f 2 f 3 f";
-        files["e-data/bullet_sound.txt"] = "0";
+        entries["f.bin"].assign(data, data + size);
+        Put("e-data/bullet_animate.txt", "2 0 - 1 f");
+        Put("e-data/bullet_movement.txt", "8 0 - 1 f 2 f 3 f 4 f 5 f 6 f 7 f");
+        Put("e-data/bullet_particle.txt", "9 0 - 1 f 2 f 3 f 4 f 5 f 6 f 7 f 8 f");
+        Put("e-data/bullet_processor.txt", "4 0 - 1 f 2 f 3 f");
+        Put("e-data/bullet_sound.txt", "0");
         // Definition d: animator d % 2, movement d % 8, particle d % 9,
         // processor d % 4; two hits each.
         std::string defs = "9";
@@ -133,34 +95,8 @@ public:
             defs += " " + std::to_string(d % 2) + " " + std::to_string(d % 8) + " " + std::to_string(d % 9) + " " +
                     std::to_string(d % 4) + " 5 10 2 -1 -1";
         }
-        files["e-data/bullet.txt"] = defs;
+        Put("e-data/bullet.txt", defs);
     }
-    void Open() override {}
-    void Close() override {}
-    bool Exists(const chr* name) override { return files.count(name) != 0; }
-    int Acquire(const chr* name, void** data, uint32* size) override {
-        auto it = files.find(name);
-        if (it == files.end()) {
-            static const chr kErrorFile[] = "resource_manager";
-            ZK_THROW("File not found");
-        }
-        void* block = std::malloc(it->second.size() > 0 ? it->second.size() : 1);
-        if (!it->second.empty()) std::memcpy(block, it->second.data(), it->second.size());
-        *data = block;
-        *size = static_cast<uint32>(it->second.size());
-        ++open;
-        return 0;
-    }
-    void Unacquire(void* data) override {
-        std::free(data);
-        --open;
-    }
-    void* AcquireStream(const chr*) override { return nullptr; }
-    void UnacquireStream(void*) override {}
-    int open = 0;
-
-private:
-    std::map<std::string, std::string> files;
 };
 
 }  // namespace

@@ -13,42 +13,12 @@
 #include "game/image_manager.h"
 #include "game/in_game_console.h"
 #include "game/option_screen.h"
+#include "fuzz/memory_fixtures.h"
 #include "library/error.h"
 #include "library/graphics.h"
 #include "library/resource_manager.h"
 
 namespace {
-
-// Entries held in memory; every other name is missing.
-class MemoryArchive : public ResourceManager {
-public:
-    void Open() override {}
-    void Close() override {}
-    bool Exists(const chr* name) override { return entries.count(name) != 0; }
-    int Acquire(const chr* name, void** data, uint32* size) override {
-        auto e = entries.find(name);
-        if (e == entries.end()) {
-            static const chr kErrorFile[] = "resource_manager";
-            ZK_THROW("File not found");
-        }
-        // Exactly the entry's size, so that an overrun shows.
-        void* block = std::malloc(e->second.empty() ? 1 : e->second.size());
-        if (!e->second.empty()) std::memcpy(block, e->second.data(), e->second.size());
-        *data = block;
-        *size = static_cast<uint32>(e->second.size());
-        ++open;
-        return 0;
-    }
-    void Unacquire(void* data) override {
-        std::free(data);
-        --open;
-    }
-    void* AcquireStream(const chr*) override { return nullptr; }
-    void UnacquireStream(void*) override {}
-
-    std::map<std::string, std::vector<uint8_t>> entries;
-    int open = 0;
-};
 
 class PixelImage : public Image, public Graphics {
 public:

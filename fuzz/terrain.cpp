@@ -10,49 +10,10 @@
 #include "game/data_binary_reader.h"
 #include "game/globals.h"
 #include "game/image_manager.h"
+#include "fuzz/memory_fixtures.h"
 #include "library/error.h"
-#include "library/graphics.h"
 
 namespace {
-
-class MemImage : public Image, public Graphics {
-public:
-    MemImage(int w, int h, int f) : width(w), height(h), format(f) {
-        pitch = w * (f <= 1 ? 4 : (f == 2 ? 3 : 2));
-        bits.assign(static_cast<size_t>(pitch) * h, 0);
-    }
-    int GetWidth() override { return width; }
-    int GetHeight() override { return height; }
-    int Reserved3() override { return 0; }
-    Graphics* AcquireGraphics() override { return this; }
-    void UnacquireGraphics() override {}
-    int Reserved6() override { return 0; }
-    void Draw() override {}
-    Graphics2D* AcquireGraphics2D() override { return nullptr; }
-    void UnacquireGraphics2D() override {}
-    void AcquireGraphics3D() override {}
-    void UnacquireGraphics3D() override {}
-    void Lock(void** b, int* w, int* h, int* p, int* f) override {
-        *b = bits.data(), *w = width, *h = height, *p = pitch, *f = format;
-    }
-    void Unlock() override {}
-    int width, height, format, pitch;
-    std::vector<uint8_t> bits;
-};
-
-class MemDevice : public GraphicsDevice {
-public:
-    void Initialize(int, int, int, int) override {}
-    void Release() override {}
-    int GetWidth() override { return 800; }
-    int GetHeight() override { return 600; }
-    int GetBitsPerPixel() override { return 16; }
-    Graphics* GetGraphics() override { return nullptr; }
-    void Flush() override {}
-    void Present() override {}
-    Image* CreateImage(int w, int h, int f, int) override { return new MemImage(w, h, f); }
-    void ReleaseImage(Image* image) override { delete image; }
-};
 
 void Exercise(Terrain& t) {
     int a = 0, b = 0, c = 0, d = 0, vx = 3, vy = 5;

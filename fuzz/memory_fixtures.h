@@ -1,0 +1,90 @@
+// In-memory stand-ins shared by the game-file fuzz targets: an archive whose
+// entries live in a map, and images on a small device that draws nothing.
+#ifndef ZARKEL_FUZZ_MEMORY_FIXTURES_H
+#define ZARKEL_FUZZ_MEMORY_FIXTURES_H
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "library/error.h"
+#include "library/graphics.h"
+#include "library/resource_manager.h"
+
+// Entries held in memory; every other name is missing.
+class MemoryArchive : public ResourceManager {
+public:
+    void Open() override {}
+    void Close() override {}
+    bool Exists(const chr* name) override { return entries.count(name) != 0; }
+    int Acquire(const chr* name, void** data, uint32* size) override {
+        auto e = entries.find(name);
+        if (e == entries.end()) {
+            static const chr kErrorFile[] = "resource_manager";
+            ZK_THROW("File not found");
+        }
+        // Exactly the entry's size, so that an overrun shows.
+        void* block = std::malloc(e->second.empty() ? 1 : e->second.size());
+        if (!e->second.empty()) std::memcpy(block, e->second.data(), e->second.size());
+        *data = block;
+        *size = static_cast<uint32>(e->second.size());
+        ++open;
+        return 0;
+    }
+    void Unacquire(void* data) override {
+        std::free(data);
+        --open;
+    }
+    void* AcquireStream(const chr*) override { return nullptr; }
+    void UnacquireStream(void*) override {}
+
+    void Put(const std::string& name, const std::string& text) { entries[name].assign(text.begin(), text.end()); }
+
+    std::map<std::string, std::vector<uint8_t>> entries;
+    int open = 0;
+};
+
+// Pixels in memory at 4, 3 or 2 bytes a pixel by format.
+class MemImage : public Image, public Graphics {
+public:
+    MemImage(int w, int h, int f) : width(w), height(h), format(f) {
+        pitch = w * (f <= 1 ? 4 : (f == 2 ? 3 : 2));
+        bits.assign(static_cast<size_t>(pitch) * h, 0);
+    }
+    int GetWidth() override { return width; }
+    int GetHeight() override { return height; }
+    int Reserved3() override { return 0; }
+    Graphics* AcquireGraphics() override { return this; }
+    void UnacquireGraphics() override {}
+    int Reserved6() override { return 0; }
+    void Draw() override {}
+    Graphics2D* AcquireGraphics2D() override { return nullptr; }
+    void UnacquireGraphics2D() override {}
+    void AcquireGraphics3D() override {}
+    void UnacquireGraphics3D() override {}
+    void Lock(void** b, int* w, int* h, int* p, int* f) override {
+        *b = bits.data(), *w = width, *h = height, *p = pitch, *f = format;
+    }
+    void Unlock() override {}
+    int width, height, format, pitch;
+    std::vector<uint8_t> bits;
+};
+
+class MemDevice : public GraphicsDevice {
+public:
+    void Initialize(int, int, int, int) override {}
+    void Release() override {}
+    int GetWidth() override { return 800; }
+    int GetHeight() override { return 600; }
+    int GetBitsPerPixel() override { return 16; }
+    Graphics* GetGraphics() override { return nullptr; }
+    void Flush() override {}
+    void Present() override {}
+    Image* CreateImage(int w, int h, int f, int) override { return new MemImage(w, h, f); }
+    void ReleaseImage(Image* image) override { delete image; }
+};
+
+#endif
