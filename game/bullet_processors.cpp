@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "game/bullet_animators.h"
+#include "game/bullet_hit.h"
 #include "game/bullet_manager.h"
 #include "game/bullet_world.h"
 #include "game/data_reader.h"
@@ -14,42 +15,9 @@
 #include "game/terrain.h"
 #include "library/random_generator.h"
 
+using namespace BulletHit;
+
 namespace {
-
-// What a hit hands to the shared pieces: the contact point in pixels and the
-// velocity at the hit.
-struct HitPoint {
-    int px, py, vx, vy;
-};
-
-HitPoint HitOf(Bullet* bullet) {
-    const BulletMovement* m = bullet->movement;
-    return {m->x / 256, m->y / 256, m->vx, m->vy};
-}
-
-// Avatars in reach take the hit before the ground is carved.
-void Blast(Bullet* bullet, const HitPoint& h, int rx, int ry) {
-    BulletHitRecord record = bullet->GetHitRecord();
-    g_bulletWorld->HitInArea(h.px, h.py, rx, ry, &record);
-    if (g_engine && g_engine->terrain) g_engine->terrain->Explode(h.px, h.py, rx, ry, h.vx, h.vy);
-}
-
-void HitSound(Bullet* bullet) {
-    int id = bullet->GetSoundId(1);
-    if (id >= 0 && g_soundManager) g_soundManager->PlaySound(id);
-}
-
-void Effects(const HitPoint& h, int count, const int32* ids) {
-    if (g_engine == nullptr || g_engine->effects == nullptr) return;
-    for (int i = 0; i < count; i++) {
-        EffectParams params = {};
-        params.x = h.px;
-        params.y = h.py;
-        params.vx = h.vx;
-        params.vy = h.vy;
-        g_engine->effects->Spawn(ids[i], &params);
-    }
-}
 
 uint32 Draw(uint32 n) {
     RandomGenerator* r = g_engine ? g_engine->battleRandom : nullptr;
@@ -68,12 +36,6 @@ void ReadList(DataReader* r, BulletIdList* out) {
     for (int i = 0; i < count; i++) ids[i] = r->ReadU16();
     out->count = count;
     out->ids = ids.release();
-}
-
-void FreeList(BulletIdList* list) {
-    delete[] list->ids;
-    list->ids = nullptr;
-    list->count = 0;
 }
 
 }  // namespace

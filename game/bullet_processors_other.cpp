@@ -5,6 +5,7 @@
 #include "game/avatar.h"
 #include "game/avatar_list.h"
 #include "game/bullet_animators.h"
+#include "game/bullet_hit.h"
 #include "game/bullet_manager.h"
 #include "game/bullet_world.h"
 #include "game/data_reader.h"
@@ -15,44 +16,9 @@
 #include "game/sound_manager_ex.h"
 #include "game/terrain.h"
 
+using namespace BulletHit;
+
 namespace {
-
-// The contact point in pixels and the velocity at the hit.
-struct HitPoint {
-    int px, py, vx, vy;
-};
-
-HitPoint HitOf(Bullet* bullet) {
-    const BulletMovement* m = bullet->movement;
-    return {m->x / 256, m->y / 256, m->vx, m->vy};
-}
-
-// Avatars in reach take the hit before the ground is carved.
-void Blast(Bullet* bullet, const HitPoint& h, int rx, int ry) {
-    BulletHitRecord record = bullet->GetHitRecord();
-    g_bulletWorld->HitInArea(h.px, h.py, rx, ry, &record);
-    if (g_engine && g_engine->terrain) g_engine->terrain->Explode(h.px, h.py, rx, ry, h.vx, h.vy);
-}
-
-void HitSound(Bullet* bullet) {
-    int id = bullet->GetSoundId(1);
-    if (id >= 0 && g_soundManager) g_soundManager->PlaySound(id);
-}
-
-// Every effect of the list with a record of (x, y, vx, vy), the rest 0.
-void Effects(int x, int y, int vx, int vy, int count, const int32* ids) {
-    if (g_engine == nullptr || g_engine->effects == nullptr) return;
-    for (int i = 0; i < count; i++) {
-        EffectParams params = {};
-        params.x = x;
-        params.y = y;
-        params.vx = vx;
-        params.vy = vy;
-        g_engine->effects->Spawn(ids[i], &params);
-    }
-}
-
-void Effects(const HitPoint& h, int count, const int32* ids) { Effects(h.px, h.py, h.vx, h.vy, count, ids); }
 
 AvatarList* Avatars() { return g_engine ? g_engine->avatars : nullptr; }
 
@@ -98,12 +64,6 @@ public:
 private:
     BulletIdList list;
 };
-
-void FreeList(BulletIdList* list) {
-    delete[] list->ids;
-    list->ids = nullptr;
-    list->count = 0;
-}
 
 }  // namespace
 
