@@ -16,22 +16,9 @@
 #include "tools/common/data_writer.h"
 #include "tools/common/image_encoders.h"
 #include "tools/zarkel_demo/demo_content.h"
+#include "tools/zarkel_demo/demo_pictures.h"
 
 namespace {
-
-uint32_t Argb(int a, int r, int g, int b) {
-    auto clamp = [](int v) { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); };
-    return clamp(a) << 24 | clamp(r) << 16 | clamp(g) << 8 | clamp(b);
-}
-
-DataPicture ToData(const Picture& p) {
-    DataPicture d;
-    d.width = p.width;
-    d.height = p.height;
-    d.alpha = true;
-    d.argb = p.argb;
-    return d;
-}
 
 void Fill(Picture& p, int x0, int y0, int x1, int y1, uint32_t c) {
     for (int y = y0; y <= y1; ++y)

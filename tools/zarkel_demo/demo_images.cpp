@@ -5,13 +5,9 @@
 
 #include "tools/common/image_encoders.h"
 #include "tools/zarkel_demo/demo_content.h"
+#include "tools/zarkel_demo/demo_pictures.h"
 
 namespace {
-
-uint32_t Argb(int a, int r, int g, int b) {
-    auto clamp = [](int v) { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); };
-    return clamp(a) << 24 | clamp(r) << 16 | clamp(g) << 8 | clamp(b);
-}
 
 // Evening sky over two rows of hills, with a low sun.
 Picture Sunset(int w, int h) {

@@ -9,13 +9,9 @@
 #include "tools/common/data_writer.h"
 #include "tools/common/image_encoders.h"
 #include "tools/zarkel_demo/demo_content.h"
+#include "tools/zarkel_demo/demo_pictures.h"
 
 namespace {
-
-uint32_t Argb(int a, int r, int g, int b) {
-    auto clamp = [](int v) { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); };
-    return clamp(a) << 24 | clamp(r) << 16 | clamp(g) << 8 | clamp(b);
-}
 
 // An autumn leaf of 9 x 9, an ellipse with a stem, turned by `angle` radians.
 Picture Leaf(double angle) {
@@ -50,15 +46,6 @@ Picture Flake(int n) {
     }
     p.At(int(c), int(c)) = Argb(255, 255, 255, 255);
     return p;
-}
-
-DataPicture ToData(const Picture& p) {
-    DataPicture d;
-    d.width = p.width;
-    d.height = p.height;
-    d.alpha = true;
-    d.argb = p.argb;
-    return d;
 }
 
 void WriteWeather(const DemoOutput& out) {
