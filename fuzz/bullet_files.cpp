@@ -19,13 +19,14 @@
 #include "fuzz/memory_fixtures.h"
 #include "library/error.h"
 #include "library/graphics.h"
+#include "tests/support/null_graphics.h"
 #include "library/random_generator.h"
 #include "library/resource_manager.h"
 
 namespace {
 
 // Takes every call and draws nothing; touches the images it is given.
-class NullTarget : public Graphics, public Graphics2D {
+class NullTarget : public Graphics, public NullGraphics2D {
 public:
     Graphics2D* AcquireGraphics2D() override { return this; }
     void UnacquireGraphics2D() override {}
@@ -33,35 +34,10 @@ public:
     void UnacquireGraphics3D() override {}
     void Lock(void**, int*, int*, int*, int*) override {}
     void Unlock() override {}
-    void Clear() override {}
-    uint32 GetColor() override { return 0; }
-    uint32 GetColorAlpha() override { return 0; }
-    void SetColor(uint32) override {}
-    void SetColorAlpha(uint32) override {}
-    Font* GetFont() override { return nullptr; }
-    void SetFont(Font*) override {}
-    void ClearClip() override {}
     Rect GetClip() override { return Rect(0, 0, 800, 600); }
-    void SetClip(const Rect&) override {}
-    void DrawArc(const Rect&, int, int) override {}
-    void DrawArc(const Point&, int, int, int, int) override {}
-    void DrawEllipse(const Rect&) override {}
-    void DrawEllipse(const Point&, int, int) override {}
-    void DrawLine(const Point&, const Point&) override {}
-    void DrawPolygon(const Point*, int) override {}
-    void DrawRect(const Rect&) override {}
-    void FillArc(const Rect&, int, int) override {}
-    void FillArc(const Point&, int, int, int, int) override {}
-    void FillEllipse(const Rect&) override {}
-    void FillEllipse(const Point&, int, int) override {}
     void FillPolygon(const Point* points, int count) override {
         for (int i = 0; i < count; i++) sink += points[i].x;
     }
-    void FillRect(const Rect&) override {}
-    void DrawString(const chr*, const Rect&, uint32) override {}
-    void DrawString(const chr*, const Point&, uint32) override {}
-    void DrawSubstring(const chr*, int, int, const Rect&, uint32) override {}
-    void DrawSubstring(const chr*, int, int, const Point&, uint32) override {}
     void DrawImage(Image* image, const Point&, uint32) override { Touch(image); }
     void DrawImage(Image* image, const Rect&, const Point&, uint32) override { Touch(image); }
     void DrawRotateImage(Image* image, const Rect&, const Point&, const Point&, int, uint32) override { Touch(image); }

@@ -4,6 +4,7 @@
 
 #include "avatar_states/avatar_states_fixture.h"
 #include "library/graphics.h"
+#include "support/null_graphics.h"
 
 namespace {
 
@@ -21,8 +22,10 @@ public:
 };
 
 // Records every drawing call as one line of text, with the colour in force.
-class RecordingGraphics : public Graphics, public Graphics2D {
+class RecordingGraphics : public Graphics, public NullGraphics2D {
 public:
+    using NullGraphics2D::DrawString;
+    using NullGraphics2D::DrawImage;
     Graphics2D* AcquireGraphics2D() override {
         ++acquires;
         return this;
@@ -32,39 +35,19 @@ public:
     void UnacquireGraphics3D() override {}
     void Lock(void**, int*, int*, int*, int*) override {}
     void Unlock() override {}
-    void Clear() override {}
     uint32 GetColor() override { return colour; }
     uint32 GetColorAlpha() override { return colour; }
     void SetColor(uint32 rgb) override { colour = rgb | 0xFF000000u; }
     void SetColorAlpha(uint32 argb) override { colour = argb; }
-    Font* GetFont() override { return nullptr; }
-    void SetFont(Font*) override {}
-    void ClearClip() override {}
     Rect GetClip() override { return Rect(0, 0, 800, 600); }
-    void SetClip(const Rect&) override {}
-    void DrawArc(const Rect&, int, int) override {}
-    void DrawArc(const Point&, int, int, int, int) override {}
-    void DrawEllipse(const Rect&) override {}
-    void DrawEllipse(const Point&, int, int) override {}
-    void DrawLine(const Point&, const Point&) override {}
-    void DrawPolygon(const Point*, int) override {}
     void DrawRect(const Rect& r) override { Log("rect", r.x, r.y, r.width, r.height); }
-    void FillArc(const Rect&, int, int) override {}
-    void FillArc(const Point&, int, int, int, int) override {}
-    void FillEllipse(const Rect&) override {}
-    void FillEllipse(const Point&, int, int) override {}
-    void FillPolygon(const Point*, int) override {}
     void FillRect(const Rect& r) override { Log("fill", r.x, r.y, r.width, r.height); }
-    void DrawString(const chr*, const Rect&, uint32) override {}
     void DrawString(const chr* text, const Point& p, uint32 flags) override {
         Log(std::string("text ") + text, p.x, p.y, static_cast<int>(flags), 0);
     }
-    void DrawSubstring(const chr*, int, int, const Rect&, uint32) override {}
-    void DrawSubstring(const chr*, int, int, const Point&, uint32) override {}
     void DrawImage(Image* image, const Point& at, uint32 flags) override {
         Log("image", at.x, at.y, image->GetWidth(), static_cast<int>(flags));
     }
-    void DrawImage(Image*, const Rect&, const Point&, uint32) override {}
     void DrawRotateImage(Image* image, const Rect& source, const Point& at, const Point& pivot, int degrees,
                          uint32 flags) override {
         std::ostringstream s;
@@ -72,8 +55,6 @@ public:
           << "," << pivot.y << " turn " << degrees << " flags " << flags << " w" << image->GetWidth();
         calls.push_back(s.str());
     }
-    void DrawScaleImage(Image*, const Rect&, const Rect&, uint32) override {}
-    void DrawScaleRotateImage(Image*, const Rect&, const Rect&, const Point&, int, uint32) override {}
 
     void Log(const std::string& op, int a, int b, int c, int d) {
         std::ostringstream s;

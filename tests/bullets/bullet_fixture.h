@@ -22,6 +22,7 @@
 #include "game/terrain.h"
 #include "library/error.h"
 #include "library/graphics.h"
+#include "support/null_graphics.h"
 #include "library/random_generator.h"
 #include "library/resource_manager.h"
 #include "support/fake_images.h"
@@ -78,7 +79,7 @@ struct DrawCall {
 
 // Records the drawing calls the bullets make; a second acquire before the
 // unacquire gives null, as the real contexts do.
-class RecordingTarget : public Graphics, public Graphics2D {
+class RecordingTarget : public Graphics, public NullGraphics2D {
 public:
     Graphics2D* AcquireGraphics2D() override {
         if (acquired) return nullptr;
@@ -95,16 +96,11 @@ public:
     void Lock(void**, int*, int*, int*, int*) override {}
     void Unlock() override {}
 
-    void Clear() override {}
     uint32 GetColor() override { return colour; }
     uint32 GetColorAlpha() override { return colour; }
     void SetColor(uint32 rgb) override { colour = rgb | 0xFF000000u; }
     void SetColorAlpha(uint32 argb) override { colour = argb; }
-    Font* GetFont() override { return nullptr; }
-    void SetFont(Font*) override {}
-    void ClearClip() override {}
     Rect GetClip() override { return Rect(0, 0, 800, 600); }
-    void SetClip(const Rect&) override {}
     void DrawArc(const Rect&, int, int) override { Unexpected(); }
     void DrawArc(const Point&, int, int, int, int) override { Unexpected(); }
     void DrawEllipse(const Rect&) override { Unexpected(); }

@@ -19,6 +19,7 @@
 #include "game/engine.h"
 #include "library/error.h"
 #include "library/graphics.h"
+#include "support/null_graphics.h"
 #include "library/random_generator.h"
 #include "library/resource_manager.h"
 #include "support/fake_images.h"
@@ -115,7 +116,7 @@ struct LineCall {
 
 // A drawing target that records; a second acquire before the unacquire gives
 // null, as the real contexts do.
-class RecordingGraphics : public Graphics, public Graphics2D {
+class RecordingGraphics : public Graphics, public NullGraphics2D {
 public:
     Graphics2D* AcquireGraphics2D() override {
         if (acquired) return nullptr;
@@ -133,7 +134,6 @@ public:
     void Lock(void**, int*, int*, int*, int*) override {}
     void Unlock() override {}
 
-    void Clear() override {}
     uint32 GetColor() override { return colour; }
     uint32 GetColorAlpha() override { return colour; }
     void SetColor(uint32 rgb) override { colour = rgb | 0xFF000000u; }
@@ -141,31 +141,11 @@ public:
         Expect();
         colour = argb;
     }
-    Font* GetFont() override { return nullptr; }
-    void SetFont(Font*) override {}
-    void ClearClip() override {}
     Rect GetClip() override { return Rect(0, 0, 800, 600); }
-    void SetClip(const Rect&) override {}
-    void DrawArc(const Rect&, int, int) override {}
-    void DrawArc(const Point&, int, int, int, int) override {}
-    void DrawEllipse(const Rect&) override {}
-    void DrawEllipse(const Point&, int, int) override {}
     void DrawLine(const Point& from, const Point& to) override {
         Expect();
         lines.push_back({from, to, colour});
     }
-    void DrawPolygon(const Point*, int) override {}
-    void DrawRect(const Rect&) override {}
-    void FillArc(const Rect&, int, int) override {}
-    void FillArc(const Point&, int, int, int, int) override {}
-    void FillEllipse(const Rect&) override {}
-    void FillEllipse(const Point&, int, int) override {}
-    void FillPolygon(const Point*, int) override {}
-    void FillRect(const Rect&) override {}
-    void DrawString(const chr*, const Rect&, uint32) override {}
-    void DrawString(const chr*, const Point&, uint32) override {}
-    void DrawSubstring(const chr*, int, int, const Rect&, uint32) override {}
-    void DrawSubstring(const chr*, int, int, const Point&, uint32) override {}
     void DrawImage(Image* image, const Point& at, uint32) override {
         Expect();
         images.push_back({image, at, colour});

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "library/graphics.h"
+#include "support/null_graphics.h"
 
-class RecordingGraphics : public Graphics, public Graphics2D {
+class RecordingGraphics : public Graphics, public NullGraphics2D {
 public:
     explicit RecordingGraphics(std::vector<std::string>* log) : log(log) {}
 
@@ -28,36 +29,6 @@ public:
         log->push_back("SetClip " + std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) +
                        " " + std::to_string(r.height));
     }
-    Rect GetClip() override { return Rect(); }
-    void Clear() override {}
-    uint32 GetColor() override { return 0; }
-    uint32 GetColorAlpha() override { return 0; }
-    void SetColor(uint32) override {}
-    void SetColorAlpha(uint32) override {}
-    Font* GetFont() override { return nullptr; }
-    void SetFont(Font*) override {}
-    void DrawArc(const Rect&, int, int) override {}
-    void DrawArc(const Point&, int, int, int, int) override {}
-    void DrawEllipse(const Rect&) override {}
-    void DrawEllipse(const Point&, int, int) override {}
-    void DrawLine(const Point&, const Point&) override {}
-    void DrawPolygon(const Point*, int) override {}
-    void DrawRect(const Rect&) override {}
-    void FillArc(const Rect&, int, int) override {}
-    void FillArc(const Point&, int, int, int, int) override {}
-    void FillEllipse(const Rect&) override {}
-    void FillEllipse(const Point&, int, int) override {}
-    void FillPolygon(const Point*, int) override {}
-    void FillRect(const Rect&) override {}
-    void DrawString(const chr*, const Rect&, uint32) override {}
-    void DrawString(const chr*, const Point&, uint32) override {}
-    void DrawSubstring(const chr*, int, int, const Rect&, uint32) override {}
-    void DrawSubstring(const chr*, int, int, const Point&, uint32) override {}
-    void DrawImage(Image*, const Point&, uint32) override {}
-    void DrawImage(Image*, const Rect&, const Point&, uint32) override {}
-    void DrawRotateImage(Image*, const Rect&, const Point&, const Point&, int, uint32) override {}
-    void DrawScaleImage(Image*, const Rect&, const Rect&, uint32) override {}
-    void DrawScaleRotateImage(Image*, const Rect&, const Rect&, const Point&, int, uint32) override {}
 
     bool acquired = false;
 

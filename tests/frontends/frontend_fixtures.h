@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "library/graphics.h"
+#include "support/null_graphics.h"
 #include "library/resource_manager.h"
 #include "support/temp_dir.h"
 #include "tools/common/table_layouts.h"
@@ -77,7 +78,7 @@ struct DrawCall {
 
 // The screen: records calls and composes the images (alpha ignored, colour
 // not applied) into a frame buffer of 0xAARRGGBB words.
-class TestScreen : public Graphics, public Graphics2D {
+class TestScreen : public Graphics, public NullGraphics2D {
 public:
     TestScreen(int width, int height);
     // Graphics
@@ -93,33 +94,9 @@ public:
     uint32 GetColorAlpha() override { return colour; }
     void SetColor(uint32 rgb) override { colour = rgb | 0xFF000000u; }
     void SetColorAlpha(uint32 argb) override { colour = argb; }
-    Font* GetFont() override { return nullptr; }
-    void SetFont(Font*) override {}
-    void ClearClip() override {}
     Rect GetClip() override { return Rect(0, 0, width, height); }
-    void SetClip(const Rect&) override {}
-    void DrawArc(const Rect&, int, int) override {}
-    void DrawArc(const Point&, int, int, int, int) override {}
-    void DrawEllipse(const Rect&) override {}
-    void DrawEllipse(const Point&, int, int) override {}
-    void DrawLine(const Point&, const Point&) override {}
-    void DrawPolygon(const Point*, int) override {}
-    void DrawRect(const Rect&) override {}
-    void FillArc(const Rect&, int, int) override {}
-    void FillArc(const Point&, int, int, int, int) override {}
-    void FillEllipse(const Rect&) override {}
-    void FillEllipse(const Point&, int, int) override {}
-    void FillPolygon(const Point*, int) override {}
-    void FillRect(const Rect&) override {}
-    void DrawString(const chr*, const Rect&, uint32) override {}
-    void DrawString(const chr*, const Point&, uint32) override {}
-    void DrawSubstring(const chr*, int, int, const Rect&, uint32) override {}
-    void DrawSubstring(const chr*, int, int, const Point&, uint32) override {}
     void DrawImage(Image* image, const Point& at, uint32 flags) override;
     void DrawImage(Image* image, const Rect& source, const Point& at, uint32 flags) override;
-    void DrawRotateImage(Image*, const Rect&, const Point&, const Point&, int, uint32) override {}
-    void DrawScaleImage(Image*, const Rect&, const Rect&, uint32) override {}
-    void DrawScaleRotateImage(Image*, const Rect&, const Rect&, const Point&, int, uint32) override {}
 
     uint32_t Pixel(int x, int y) const { return frame[static_cast<size_t>(y) * width + x]; }
 

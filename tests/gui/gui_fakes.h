@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "library/graphics.h"
+#include "support/null_graphics.h"
 #include "library/gui_button.h"
 #include "library/gui_control.h"
 
@@ -32,8 +33,9 @@ inline std::ostream& operator<<(std::ostream& os, const DrawCall& d) {
     return os << "{" << static_cast<void*>(d.image) << " at " << d.x << "," << d.y << "}";
 }
 
-class RecordingGraphics : public Graphics2D {
+class RecordingGraphics : public NullGraphics2D {
 public:
+    using NullGraphics2D::DrawImage;
     std::vector<DrawCall> calls;
 
     void DrawImage(Image* image, const Point& at, uint32 flags) override {
@@ -42,37 +44,6 @@ public:
     }
     uint32 flagsSeen = 0;
 
-    void Clear() override {}
-    uint32 GetColor() override { return 0; }
-    uint32 GetColorAlpha() override { return 0; }
-    void SetColor(uint32) override {}
-    void SetColorAlpha(uint32) override {}
-    Font* GetFont() override { return nullptr; }
-    void SetFont(Font*) override {}
-    void ClearClip() override {}
-    Rect GetClip() override { return Rect(); }
-    void SetClip(const Rect&) override {}
-    void DrawArc(const Rect&, int, int) override {}
-    void DrawArc(const Point&, int, int, int, int) override {}
-    void DrawEllipse(const Rect&) override {}
-    void DrawEllipse(const Point&, int, int) override {}
-    void DrawLine(const Point&, const Point&) override {}
-    void DrawPolygon(const Point*, int) override {}
-    void DrawRect(const Rect&) override {}
-    void FillArc(const Rect&, int, int) override {}
-    void FillArc(const Point&, int, int, int, int) override {}
-    void FillEllipse(const Rect&) override {}
-    void FillEllipse(const Point&, int, int) override {}
-    void FillPolygon(const Point*, int) override {}
-    void FillRect(const Rect&) override {}
-    void DrawString(const chr*, const Rect&, uint32) override {}
-    void DrawString(const chr*, const Point&, uint32) override {}
-    void DrawSubstring(const chr*, int, int, const Rect&, uint32) override {}
-    void DrawSubstring(const chr*, int, int, const Point&, uint32) override {}
-    void DrawImage(Image*, const Rect&, const Point&, uint32) override {}
-    void DrawRotateImage(Image*, const Rect&, const Point&, const Point&, int, uint32) override {}
-    void DrawScaleImage(Image*, const Rect&, const Rect&, uint32) override {}
-    void DrawScaleRotateImage(Image*, const Rect&, const Rect&, const Point&, int, uint32) override {}
 };
 
 // Logs every event it hears as "<name>.<Event> [args]", naming controls by id.

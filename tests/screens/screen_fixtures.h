@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "library/graphics.h"
+#include "support/null_graphics.h"
 #include "library/resource_manager.h"
 #include "support/temp_dir.h"
 #include "tools/common/data_writer.h"
@@ -108,8 +109,9 @@ public:
 // A screen target whose 2D context logs the calls that show something:
 //   "font <name>", "colour AARRGGBB", "text <x>,<y> <w>x<h> <flags> <text>",
 //   "image <w>x<h> at <x>,<y>" (source size for the rectangle form).
-class RecordingScreen : public Graphics, public Graphics2D {
+class RecordingScreen : public Graphics, public NullGraphics2D {
 public:
+    using NullGraphics2D::DrawString;
     Graphics2D* AcquireGraphics2D() override;
     void UnacquireGraphics2D() override { acquired = false; }
     void AcquireGraphics3D() override {}
@@ -117,38 +119,16 @@ public:
     void Lock(void**, int*, int*, int*, int*) override {}
     void Unlock() override {}
 
-    void Clear() override {}
     uint32 GetColor() override { return colour; }
     uint32 GetColorAlpha() override { return colour; }
     void SetColor(uint32 rgb) override { SetColorAlpha(rgb | 0xFF000000u); }
     void SetColorAlpha(uint32 argb) override;
     Font* GetFont() override { return font; }
     void SetFont(Font* f) override;
-    void ClearClip() override {}
     Rect GetClip() override { return Rect(0, 0, 800, 600); }
-    void SetClip(const Rect&) override {}
-    void DrawArc(const Rect&, int, int) override {}
-    void DrawArc(const Point&, int, int, int, int) override {}
-    void DrawEllipse(const Rect&) override {}
-    void DrawEllipse(const Point&, int, int) override {}
-    void DrawLine(const Point&, const Point&) override {}
-    void DrawPolygon(const Point*, int) override {}
-    void DrawRect(const Rect&) override {}
-    void FillArc(const Rect&, int, int) override {}
-    void FillArc(const Point&, int, int, int, int) override {}
-    void FillEllipse(const Rect&) override {}
-    void FillEllipse(const Point&, int, int) override {}
-    void FillPolygon(const Point*, int) override {}
-    void FillRect(const Rect&) override {}
     void DrawString(const chr* text, const Rect& rect, uint32 flags) override;
-    void DrawString(const chr*, const Point&, uint32) override {}
-    void DrawSubstring(const chr*, int, int, const Rect&, uint32) override {}
-    void DrawSubstring(const chr*, int, int, const Point&, uint32) override {}
     void DrawImage(Image* image, const Point& at, uint32 flags) override;
     void DrawImage(Image* image, const Rect& source, const Point& at, uint32 flags) override;
-    void DrawRotateImage(Image*, const Rect&, const Point&, const Point&, int, uint32) override {}
-    void DrawScaleImage(Image*, const Rect&, const Rect&, uint32) override {}
-    void DrawScaleRotateImage(Image*, const Rect&, const Rect&, const Point&, int, uint32) override {}
 
     // The log lines that start with `prefix`.
     std::vector<std::string> Lines(const std::string& prefix) const;

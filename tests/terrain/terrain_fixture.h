@@ -15,6 +15,7 @@
 #include "game/image_manager.h"
 #include "game/terrain.h"
 #include "library/graphics.h"
+#include "support/null_graphics.h"
 #include "tools/zarkel_demo/demo_terrain.h"
 
 class MemImage : public Image, public Graphics {
@@ -56,7 +57,7 @@ struct RectCall {
     uint32_t colour;
 };
 
-class RecordingScreen : public Graphics, public Graphics2D {
+class RecordingScreen : public Graphics, public NullGraphics2D {
 public:
     Graphics2D* AcquireGraphics2D() override;
     void UnacquireGraphics2D() override {
@@ -67,42 +68,18 @@ public:
     void UnacquireGraphics3D() override {}
     void Lock(void**, int*, int*, int*, int*) override {}
     void Unlock() override {}
-    void Clear() override {}
     uint32 GetColor() override { return colour; }
     uint32 GetColorAlpha() override { return colour; }
     void SetColor(uint32 rgb) override { colour = rgb | 0xFF000000u; }
     void SetColorAlpha(uint32 argb) override { colour = argb; }
-    Font* GetFont() override { return nullptr; }
-    void SetFont(Font*) override {}
-    void ClearClip() override {}
     Rect GetClip() override { return Rect(0, 0, 800, 600); }
-    void SetClip(const Rect&) override {}
-    void DrawArc(const Rect&, int, int) override {}
-    void DrawArc(const Point&, int, int, int, int) override {}
-    void DrawEllipse(const Rect&) override {}
-    void DrawEllipse(const Point&, int, int) override {}
-    void DrawLine(const Point&, const Point&) override {}
-    void DrawPolygon(const Point*, int) override {}
-    void DrawRect(const Rect&) override {}
-    void FillArc(const Rect&, int, int) override {}
-    void FillArc(const Point&, int, int, int, int) override {}
-    void FillEllipse(const Rect&) override {}
-    void FillEllipse(const Point&, int, int) override {}
-    void FillPolygon(const Point*, int) override {}
     void FillRect(const Rect& r) override { rects.push_back({r.x, r.y, r.width, r.height, colour}); }
-    void DrawString(const chr*, const Rect&, uint32) override {}
-    void DrawString(const chr*, const Point&, uint32) override {}
-    void DrawSubstring(const chr*, int, int, const Rect&, uint32) override {}
-    void DrawSubstring(const chr*, int, int, const Point&, uint32) override {}
     void DrawImage(Image* image, const Point& at, uint32 flags) override {
         images.push_back({image, at.x, at.y, flags, colour});
     }
     void DrawImage(Image* image, const Rect&, const Point& at, uint32 flags) override {
         images.push_back({image, at.x, at.y, flags, colour});
     }
-    void DrawRotateImage(Image*, const Rect&, const Point&, const Point&, int, uint32) override {}
-    void DrawScaleImage(Image*, const Rect&, const Rect&, uint32) override {}
-    void DrawScaleRotateImage(Image*, const Rect&, const Rect&, const Point&, int, uint32) override {}
 
     std::vector<ImageCall> images;
     std::vector<RectCall> rects;
