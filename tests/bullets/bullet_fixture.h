@@ -26,44 +26,8 @@
 #include "library/random_generator.h"
 #include "library/resource_manager.h"
 #include "support/fake_images.h"
+#include "support/memory_resources.h"
 #include "tools/common/data_writer.h"
-
-// Named blobs served as the archive.
-class MemoryArchive : public ResourceManager {
-public:
-    void Open() override {}
-    void Close() override {}
-    bool Exists(const chr* name) override { return files.count(name) != 0; }
-    int Acquire(const chr* name, void** data, uint32* size) override {
-        auto it = files.find(name);
-        if (it == files.end()) {
-            std::string message = std::string("File not found (") + name + ")";
-            throw Error(message.c_str(), "resource_manager", 0);
-        }
-        ++opens[name];
-        void* block = std::malloc(it->second.size() + 1);
-        if (!it->second.empty()) std::memcpy(block, it->second.data(), it->second.size());
-        *data = block;
-        *size = static_cast<uint32>(it->second.size());
-        return 0;
-    }
-    void Unacquire(void* data) override { std::free(data); }
-    void* AcquireStream(const chr*) override { return nullptr; }
-    void UnacquireStream(void*) override {}
-
-    void Add(const std::string& name, const DataWriter& w) {
-        files[name + (w.Form() == DataForm::Text ? ".txt" : ".bin")] = w.Bytes();
-    }
-    // A table of u16 values in the text form.
-    void AddValues(const std::string& name, std::initializer_list<int> values) {
-        DataWriter w(DataForm::Text);
-        for (int v : values) w.U16(static_cast<uint16_t>(v));
-        Add(name, w);
-    }
-
-    std::map<std::string, std::vector<uint8_t>> files;
-    std::map<std::string, int> opens;
-};
 
 struct DrawCall {
     enum Kind { Rotate, ScaleRotate, Polygon } kind;
@@ -271,7 +235,7 @@ protected:
         engine->terrain = t;
     }
 
-    MemoryArchive archive;
+    MemoryResources archive;
     FakeImageSource images;
     FakeWorld world;
     LcgRandomGenerator random;
@@ -283,16 +247,6 @@ private:
     BulletWorld* previousWorld = nullptr;
     Engine* previousEngine = nullptr;
 };
-
-// A solid picture of w x h for the binary form.
-inline DataPicture SolidPicture(int w, int h, uint32_t argb = 0xFF808080u) {
-    DataPicture p;
-    p.width = w;
-    p.height = h;
-    p.alpha = true;
-    p.argb.assign(static_cast<size_t>(w) * h, argb);
-    return p;
-}
 
 // A frame file: frames of the given sizes (reference point at the centre),
 // the sequence, then the values (first two u32, the rest s32).
@@ -330,7 +284,7 @@ struct BulletCatalogues {
     std::vector<std::string> sounds;
     std::vector<std::vector<int>> definitions;
 
-    void WriteTo(MemoryArchive& archive) const {
+    void WriteTo(MemoryResources& archive) const {
         Family(archive, "e-data/bullet_animate", animators);
         Family(archive, "e-data/bullet_movement", movements);
         Family(archive, "e-data/bullet_particle", particles);
@@ -354,7 +308,7 @@ struct BulletCatalogues {
     }
 
 private:
-    static void Family(MemoryArchive& archive, const std::string& name,
+    static void Family(MemoryResources& archive, const std::string& name,
                        const std::vector<std::pair<int, std::string>>& rows) {
         DataWriter w(DataForm::Text);
         w.U16(static_cast<uint16_t>(rows.size()));

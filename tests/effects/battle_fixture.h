@@ -23,43 +23,8 @@
 #include "library/random_generator.h"
 #include "library/resource_manager.h"
 #include "support/fake_images.h"
+#include "support/memory_resources.h"
 #include "tools/common/data_writer.h"
-
-// Named blobs served as the archive.
-class MemoryResources : public ResourceManager {
-public:
-    void Open() override {}
-    void Close() override {}
-    bool Exists(const chr* name) override { return files.count(name) != 0; }
-    int Acquire(const chr* name, void** data, uint32* size) override {
-        auto it = files.find(name);
-        if (it == files.end()) {
-            std::string message = std::string("File not found (") + name + ")";
-            throw Error(message.c_str(), "resource_manager", 0);
-        }
-        ++opens[name];
-        void* block = std::malloc(it->second.size() + 1);
-        if (!it->second.empty()) std::memcpy(block, it->second.data(), it->second.size());
-        *data = block;
-        *size = static_cast<uint32>(it->second.size());
-        ++acquired;
-        return 0;
-    }
-    void Unacquire(void* data) override {
-        std::free(data);
-        --acquired;
-    }
-    void* AcquireStream(const chr*) override { return nullptr; }
-    void UnacquireStream(void*) override {}
-
-    void Add(const std::string& name, const DataWriter& w) {
-        files[name + (w.Form() == DataForm::Text ? ".txt" : ".bin")] = w.Bytes();
-    }
-
-    std::map<std::string, std::vector<uint8_t>> files;
-    std::map<std::string, int> opens;  // Acquire calls by name
-    int acquired = 0;                  // blocks not given back
-};
 
 // Answers Next(n) from a script (each value taken modulo n; from a plain
 // generator once the script is used up) and records every bound asked.
@@ -213,15 +178,5 @@ private:
     Engine* previousEngine = nullptr;
     RandomGenerator* previousRandom = nullptr;
 };
-
-// A solid picture of w x h for the binary form.
-inline DataPicture SolidPicture(int w, int h, uint32_t argb = 0xFF808080u) {
-    DataPicture p;
-    p.width = w;
-    p.height = h;
-    p.alpha = true;
-    p.argb.assign(static_cast<size_t>(w) * h, argb);
-    return p;
-}
 
 #endif
