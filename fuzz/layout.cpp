@@ -16,24 +16,16 @@
 #include "fuzz/memory_fixtures.h"
 #include "library/error.h"
 #include "library/graphics.h"
+#include "tests/support/null_graphics.h"
 #include "library/resource_manager.h"
 
 namespace {
 
-class PixelImage : public Image, public Graphics {
+class PixelImage : public NullImage {
 public:
     PixelImage(int w, int h) : w(w), h(h), pixels(static_cast<size_t>(w) * h) {}
     int GetWidth() override { return w; }
     int GetHeight() override { return h; }
-    int Reserved3() override { return 0; }
-    Graphics* AcquireGraphics() override { return this; }
-    void UnacquireGraphics() override {}
-    int Reserved6() override { return 0; }
-    void Draw() override {}
-    Graphics2D* AcquireGraphics2D() override { return nullptr; }
-    void UnacquireGraphics2D() override {}
-    void AcquireGraphics3D() override {}
-    void UnacquireGraphics3D() override {}
     void Lock(void** bits, int* width, int* height, int* pitch, int* format) override {
         *bits = pixels.data();
         *width = w;

@@ -12,6 +12,7 @@
 
 #include "library/error.h"
 #include "library/graphics.h"
+#include "tests/support/null_graphics.h"
 #include "library/resource_manager.h"
 
 // Entries held in memory; every other name is missing.
@@ -48,7 +49,7 @@ public:
 };
 
 // Pixels in memory at 4, 3 or 2 bytes a pixel by format.
-class MemImage : public Image, public Graphics {
+class MemImage : public NullImage {
 public:
     MemImage(int w, int h, int f) : width(w), height(h), format(f) {
         pitch = w * (f <= 1 ? 4 : (f == 2 ? 3 : 2));
@@ -56,15 +57,6 @@ public:
     }
     int GetWidth() override { return width; }
     int GetHeight() override { return height; }
-    int Reserved3() override { return 0; }
-    Graphics* AcquireGraphics() override { return this; }
-    void UnacquireGraphics() override {}
-    int Reserved6() override { return 0; }
-    void Draw() override {}
-    Graphics2D* AcquireGraphics2D() override { return nullptr; }
-    void UnacquireGraphics2D() override {}
-    void AcquireGraphics3D() override {}
-    void UnacquireGraphics3D() override {}
     void Lock(void** b, int* w, int* h, int* p, int* f) override {
         *b = bits.data(), *w = width, *h = height, *p = pitch, *f = format;
     }

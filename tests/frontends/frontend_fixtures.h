@@ -41,21 +41,12 @@ uint32_t LoadPixel(const uint8_t* p, int format);
 void StorePixel(uint8_t* p, int format, uint32_t argb);
 int PixelBytes(int format);
 
-class TestImage : public Image, public Graphics {
+class TestImage : public NullImage {
 public:
     // `lockWidth`/`lockHeight` at least the size; `padding` extra bytes per row.
     TestImage(int width, int height, int format, int lockWidth, int lockHeight, int padding);
     int GetWidth() override { return width; }
     int GetHeight() override { return height; }
-    int Reserved3() override { return 0; }
-    Graphics* AcquireGraphics() override { return this; }
-    void UnacquireGraphics() override {}
-    int Reserved6() override { return 0; }
-    void Draw() override {}
-    Graphics2D* AcquireGraphics2D() override { return nullptr; }
-    void UnacquireGraphics2D() override {}
-    void AcquireGraphics3D() override {}
-    void UnacquireGraphics3D() override {}
     void Lock(void** bits, int* w, int* h, int* p, int* f) override;
     void Unlock() override { --lockDepth; }
 

@@ -45,20 +45,11 @@ private:
     bool installed = false;
 };
 
-class MemoryImage : public Image, public Graphics {
+class MemoryImage : public NullImage {
 public:
     MemoryImage(int width, int height) : width(width), height(height), pixels(size_t(width) * height, 0) {}
     int GetWidth() override { return width; }
     int GetHeight() override { return height; }
-    int Reserved3() override { return 0; }
-    Graphics* AcquireGraphics() override { return this; }
-    void UnacquireGraphics() override {}
-    int Reserved6() override { return 0; }
-    void Draw() override {}
-    Graphics2D* AcquireGraphics2D() override { return nullptr; }
-    void UnacquireGraphics2D() override {}
-    void AcquireGraphics3D() override {}
-    void UnacquireGraphics3D() override {}
     // ARGB8888, whatever format was asked.
     void Lock(void** bits, int* w, int* h, int* pitch, int* format) override;
     void Unlock() override {}

@@ -1,4 +1,4 @@
-// Drawing targets that take every call and do nothing: test doubles derive
+// Drawing targets and images that take every call and do nothing: test doubles derive
 // from these and override only the calls they record or answer.
 #ifndef ZARKEL_TESTS_SUPPORT_NULL_GRAPHICS_H
 #define ZARKEL_TESTS_SUPPORT_NULL_GRAPHICS_H
@@ -40,6 +40,21 @@ public:
     void DrawRotateImage(Image*, const Rect&, const Point&, const Point&, int, uint32) override {}
     void DrawScaleImage(Image*, const Rect&, const Rect&, uint32) override {}
     void DrawScaleRotateImage(Image*, const Rect&, const Rect&, const Point&, int, uint32) override {}
+};
+
+// An image that is its own drawing target with no 2D context; the size and
+// the pixel access are left to the derived class.
+class NullImage : public Image, public Graphics {
+public:
+    int Reserved3() override { return 0; }
+    Graphics* AcquireGraphics() override { return this; }
+    void UnacquireGraphics() override {}
+    int Reserved6() override { return 0; }
+    void Draw() override {}
+    Graphics2D* AcquireGraphics2D() override { return nullptr; }
+    void UnacquireGraphics2D() override {}
+    void AcquireGraphics3D() override {}
+    void UnacquireGraphics3D() override {}
 };
 
 #endif

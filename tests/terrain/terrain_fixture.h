@@ -18,21 +18,12 @@
 #include "support/null_graphics.h"
 #include "tools/zarkel_demo/demo_terrain.h"
 
-class MemImage : public Image, public Graphics {
+class MemImage : public NullImage {
 public:
     static constexpr int kPadding = 8;  // bytes past each row
     MemImage(int width, int height, int format);
     int GetWidth() override { return width; }
     int GetHeight() override { return height; }
-    int Reserved3() override { return 0; }
-    Graphics* AcquireGraphics() override { return this; }
-    void UnacquireGraphics() override {}
-    int Reserved6() override { return 0; }
-    void Draw() override {}
-    Graphics2D* AcquireGraphics2D() override { return nullptr; }
-    void UnacquireGraphics2D() override {}
-    void AcquireGraphics3D() override {}
-    void UnacquireGraphics3D() override {}
     void Lock(void** bits, int* w, int* h, int* p, int* f) override;
     void Unlock() override { --lockDepth; }
 
