@@ -4,18 +4,12 @@
 
 #include "game/screen_manager.h"
 #include "game/turn_queue.h"
+#include "support/solid_picture.h"
 #include "tools/common/image_encoders.h"
 
 namespace {
 
-DataPicture Solid(int w, int h) {
-    DataPicture p;
-    p.width = w;
-    p.height = h;
-    p.alpha = true;
-    p.argb.assign(static_cast<size_t>(w) * h, 0xFF406080u);
-    return p;
-}
+DataPicture Solid(int w, int h) { return SolidPicture(w, h, 0xFF406080u); }
 
 bool Tiled(int item) { return item == 1 || item == 5 || item == 13 || item == 14; }
 

@@ -11,18 +11,12 @@
 #include "library/error.h"
 #include "library/gui_manager.h"
 #include "screens/screen_fixtures.h"
+#include "support/solid_picture.h"
 #include "tools/common/image_encoders.h"
 
 namespace {
 
-DataPicture Solid(int w, int h) {
-    DataPicture p;
-    p.width = w;
-    p.height = h;
-    p.alpha = true;
-    p.argb.assign(static_cast<size_t>(w) * h, 0xFF406080u);
-    return p;
-}
+DataPicture Solid(int w, int h) { return SolidPicture(w, h, 0xFF406080u); }
 
 bool Tiled(int item) { return item == 1 || item == 5 || item == 13 || item == 14; }
 

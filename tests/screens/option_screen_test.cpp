@@ -14,17 +14,9 @@
 #include "library/error.h"
 #include "library/gui_manager.h"
 #include "screens/screen_fixtures.h"
+#include "support/solid_picture.h"
 
 namespace {
-
-DataPicture Solid(int w, int h, uint32_t argb) {
-    DataPicture p;
-    p.width = w;
-    p.height = h;
-    p.alpha = true;
-    p.argb.assign(static_cast<size_t>(w) * h, argb);
-    return p;
-}
 
 struct OptionLayout {
     int okIcons = 1;
@@ -47,16 +39,16 @@ std::vector<uint8_t> OptionTable(const OptionLayout& l) {
             w.U16(0);
             w.U16(static_cast<uint16_t>(images[i].x));
             w.U16(static_cast<uint16_t>(images[i].y));
-            DataPicture p = Solid(images[i].width, images[i].height, 0xFF000000u | static_cast<uint32_t>(i * 20));
+            DataPicture p = SolidPicture(images[i].width, images[i].height, 0xFF000000u | static_cast<uint32_t>(i * 20));
             w.TiledImage(i == 2 && !l.firstTrack ? nullptr : &p, 64, 64, "-");
         }
         for (int b = 0; b < 3; ++b) {
             for (int v : {0, 20 + 90 * b, 160, 80, 30}) w.U16(static_cast<uint16_t>(v));
-            DataPicture face = Solid(80, 30, 0xFF808080u);
+            DataPicture face = SolidPicture(80, 30, 0xFF808080u);
             for (int i = 0; i < 4; ++i) w.Image(&face, "-");
             int icons = b == 0 ? l.okIcons : 0;
             w.U16(static_cast<uint16_t>(icons));
-            DataPicture icon = Solid(8, 8, 0xFFFFFFFFu);
+            DataPicture icon = SolidPicture(8, 8, 0xFFFFFFFFu);
             for (int i = 0; i < icons; ++i) {
                 w.U16(2);
                 w.U16(3);
@@ -66,7 +58,7 @@ std::vector<uint8_t> OptionTable(const OptionLayout& l) {
         if (!l.knobs) return;
         for (int k = 0; k < 3; ++k) {
             for (int v : {0, 40, 38 + 40 * k}) w.U16(static_cast<uint16_t>(v));
-            DataPicture knob = Solid(20, 14, 0xFFFFFF00u);
+            DataPicture knob = SolidPicture(20, 14, 0xFFFFFF00u);
             w.TiledImage(&knob, 64, 64, "-");
         }
     });

@@ -1,5 +1,5 @@
 // An archive of named blobs held in memory, counting what is opened and
-// what is not given back, plus a solid picture for the binary form.
+// what is not given back.
 #ifndef ZARKEL_TESTS_SUPPORT_MEMORY_RESOURCES_H
 #define ZARKEL_TESTS_SUPPORT_MEMORY_RESOURCES_H
 
@@ -13,6 +13,7 @@
 
 #include "library/error.h"
 #include "library/resource_manager.h"
+#include "support/solid_picture.h"
 #include "tools/common/data_writer.h"
 
 // Named blobs served as the archive.
@@ -56,15 +57,5 @@ public:
     std::map<std::string, int> opens;  // Acquire calls by name
     int acquired = 0;                  // blocks not given back
 };
-
-// A solid picture of w x h for the binary form.
-inline DataPicture SolidPicture(int w, int h, uint32_t argb = 0xFF808080u) {
-    DataPicture p;
-    p.width = w;
-    p.height = h;
-    p.alpha = true;
-    p.argb.assign(static_cast<size_t>(w) * h, argb);
-    return p;
-}
 
 #endif
