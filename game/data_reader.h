@@ -82,4 +82,16 @@ DataReader* OpenBinaryDataFile(const chr* name);
 // Gives the block back to the archive and deletes the reader; null is ignored.
 void CloseDataFile(DataReader* reader);
 
+// Closes the reader (CloseDataFile) when the scope ends.
+class ScopedDataFile {
+public:
+    explicit ScopedDataFile(DataReader* reader) : reader(reader) {}
+    ~ScopedDataFile() { CloseDataFile(reader); }
+    ScopedDataFile(const ScopedDataFile&) = delete;
+    ScopedDataFile& operator=(const ScopedDataFile&) = delete;
+
+private:
+    DataReader* reader;
+};
+
 #endif

@@ -13,17 +13,6 @@ namespace {
 
 const chr kCatalogue[] = "e-data/effect";
 
-class TableCloser {
-public:
-    explicit TableCloser(DataReader* reader) : reader(reader) {}
-    ~TableCloser() { CloseDataFile(reader); }
-    TableCloser(const TableCloser&) = delete;
-    TableCloser& operator=(const TableCloser&) = delete;
-
-private:
-    DataReader* reader;
-};
-
 }  // namespace
 
 EffectManager::EffectManager() : factoryCount(0), liveCount(0) {
@@ -59,7 +48,7 @@ void EffectManager::Load() {
     // A second Load replaces the first battle's factories instead of leaking them.
     Clear();
     DataReader* reader = OpenDataFile(kCatalogue);
-    TableCloser closer(reader);
+    ScopedDataFile closer(reader);
     uint32 rows = reader->ReadU16();
     if (rows > static_cast<uint32>(kMaxFactories)) ThrowInvalidEffectTable(kCatalogue);
     reader->RequireValues(static_cast<uint64>(rows) * 2);

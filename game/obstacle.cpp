@@ -23,17 +23,6 @@ constexpr int32 kFragmentGravity = 4096;  // 1/8192 pixel per frame, per frame
 constexpr int32 kFragmentLift = 24;       // fragments start this far above the spawn point
 constexpr int kAvatarBodyLift = 24;       // body centre above an avatar's feet
 
-class ReaderCloser {
-public:
-    explicit ReaderCloser(DataReader* reader) : reader(reader) {}
-    ~ReaderCloser() { CloseDataFile(reader); }
-    ReaderCloser(const ReaderCloser&) = delete;
-    ReaderCloser& operator=(const ReaderCloser&) = delete;
-
-private:
-    DataReader* reader;
-};
-
 [[noreturn]] void ThrowInvalid(const chr* table) {
     StringBuffer message;
     message.Append("Invalid data (");
@@ -172,7 +161,7 @@ void ObstacleKind1Factory::Load() {
     if (loaded) return;
     const chr* table = name.Text();
     DataReader* reader = OpenDataFile(table);
-    ReaderCloser closer(reader);
+    ScopedDataFile closer(reader);
     int count = reader->ReadU16();
     spread = reader->ReadU16();
     driftFlag = reader->ReadU16();
@@ -356,7 +345,7 @@ void ObstacleSingleFactory::Load() {
     if (loaded) return;
     const chr* table = name.Text();
     DataReader* reader = OpenDataFile(table);
-    ReaderCloser closer(reader);
+    ScopedDataFile closer(reader);
     FreeAnimation(&animation);
     try {
         ReadAnimation(reader, table, &animation);
@@ -566,7 +555,7 @@ void ObstacleManager::Load() {
     Clear();
     static const chr kCatalogue[] = "e-data/obstacle";
     DataReader* reader = OpenDataFile(kCatalogue);
-    ReaderCloser closer(reader);
+    ScopedDataFile closer(reader);
     int rows = reader->ReadU16();
     if (rows > kMaxFactories) ThrowInvalid(kCatalogue);
     reader->RequireValues(static_cast<uint64>(rows) * 2);

@@ -42,17 +42,6 @@ void ChangeElement(Bullet* bullet, const int (&particles)[2], int state) {
     bullet->elementState = state;
 }
 
-class ReaderCloser {
-public:
-    explicit ReaderCloser(DataReader* reader) : reader(reader) {}
-    ~ReaderCloser() { CloseDataFile(reader); }
-    ReaderCloser(const ReaderCloser&) = delete;
-    ReaderCloser& operator=(const ReaderCloser&) = delete;
-
-private:
-    DataReader* reader;
-};
-
 [[noreturn]] void ThrowInvalid(const String& name) {
     StringBuffer message;
     message.Append("Invalid data (");
@@ -231,7 +220,7 @@ PillarSpriteFactory::~PillarSpriteFactory() {
 void PillarSpriteFactory::Load() {
     if (frames) return;
     DataReader* reader = OpenDataFile(name.Text());
-    ReaderCloser closer(reader);
+    ScopedDataFile closer(reader);
     int count = reader->ReadU16();
     reader->RequireValues(static_cast<uint64>(count) + 1);
     Image** readFrames = new Image*[count > 0 ? count : 1]();

@@ -15,17 +15,6 @@ static const chr kErrorFile[] = "stage_script";
 
 namespace {
 
-class ReaderCloser {
-public:
-    explicit ReaderCloser(DataReader* reader) : reader(reader) {}
-    ~ReaderCloser() { CloseDataFile(reader); }
-    ReaderCloser(const ReaderCloser&) = delete;
-    ReaderCloser& operator=(const ReaderCloser&) = delete;
-
-private:
-    DataReader* reader;
-};
-
 void ReadTable(DataReader* reader, StageEventTable* table) {
     int count = reader->ReadU16();
     if (count > StageEventTable::kMaxEvents) {
@@ -75,7 +64,7 @@ void StageScript::LoadTable(const chr* name) {
     int initialMode;
     {
         DataReader* reader = OpenDataFile(name);
-        ReaderCloser closer(reader);
+        ScopedDataFile closer(reader);
         roundsOfRangeA = reader->ReadU16();
         rangeA = reader->ReadU16();
         rangeB = reader->ReadU16();

@@ -12,17 +12,6 @@ static const chr kErrorFile[] = "weather";
 
 namespace {
 
-class TableCloser {
-public:
-    explicit TableCloser(DataReader* reader) : reader(reader) {}
-    ~TableCloser() { CloseDataFile(reader); }
-    TableCloser(const TableCloser&) = delete;
-    TableCloser& operator=(const TableCloser&) = delete;
-
-private:
-    DataReader* reader;
-};
-
 // A random x across the world and half a kilopixel either side, 1/256 pixel.
 int32 DrawX(int32 worldWidth) {
     int64 r = EffectWorld::Draw(EffectWorld::GlobalRandom(), static_cast<uint32>(worldWidth + 1024));
@@ -61,7 +50,7 @@ void ParticleWeather::Fade() {
 SpriteWeather::SpriteWeather(const chr* file) {
     for (Particle& p : particles) p = Particle{0, 0, 0};
     DataReader* reader = OpenDataFile(file);
-    TableCloser closer(reader);
+    ScopedDataFile closer(reader);
     uint32 frameCount = reader->ReadU16();
     reader->RequireValues(frameCount);
     frames.resize(frameCount);
