@@ -12,6 +12,7 @@
 #include "game/engine.h"
 #include "game/fix_math.h"
 #include "game/globals.h"
+#include "game/owned_array.h"
 #include "game/sound_manager_ex.h"
 #include "library/error.h"
 
@@ -265,11 +266,7 @@ void BulletManager::Clear() {
     delete[] definitions;
     definitions = nullptr;
     definitionCount = 0;
-    for (int i = 0; i < liveCount; i++) {
-        delete bullets[i];
-        bullets[i] = nullptr;
-    }
-    liveCount = 0;
+    DeleteAll(bullets, &liveCount);
     ClearFactories();
 }
 

@@ -8,6 +8,7 @@
 #include "game/effect_number.h"
 #include "game/effect_simple.h"
 #include "game/effect_table.h"
+#include "game/owned_array.h"
 
 namespace {
 
@@ -91,14 +92,6 @@ void EffectManager::Draw(Graphics* g, int layer) {
 
 void EffectManager::Clear() {
     // Effects point into their factories' tables: they go first.
-    for (int32 i = 0; i < liveCount; ++i) {
-        delete live[i];
-        live[i] = nullptr;
-    }
-    liveCount = 0;
-    for (int32 i = 0; i < factoryCount; ++i) {
-        delete factories[i];
-        factories[i] = nullptr;
-    }
-    factoryCount = 0;
+    DeleteAll(live, &liveCount);
+    DeleteAll(factories, &factoryCount);
 }

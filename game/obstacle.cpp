@@ -7,6 +7,7 @@
 #include "game/engine.h"
 #include "game/engine_members.h"
 #include "game/fix_math.h"
+#include "game/owned_array.h"
 #include "game/terrain.h"
 #include "library/error.h"
 #include "library/graphics.h"
@@ -620,14 +621,6 @@ void ObstacleManager::Draw(Graphics* target) {
 }
 
 void ObstacleManager::Clear() {
-    for (int i = 0; i < obstacleCount; i++) {
-        delete obstacles[i];
-        obstacles[i] = nullptr;
-    }
-    obstacleCount = 0;
-    for (int i = 0; i < factoryCount; i++) {
-        delete factories[i];
-        factories[i] = nullptr;
-    }
-    factoryCount = 0;
+    DeleteAll(obstacles, &obstacleCount);
+    DeleteAll(factories, &factoryCount);
 }

@@ -5,6 +5,7 @@
 #include "game/data_reader.h"
 #include "game/engine.h"
 #include "game/fix_math.h"
+#include "game/owned_array.h"
 #include "game/terrain.h"
 #include "library/error.h"
 #include "library/graphics.h"
@@ -330,14 +331,6 @@ void PillarManager::Draw(Graphics* target) {
 }
 
 void PillarManager::Clear() {
-    for (int i = 0; i < pillarCount; i++) {
-        delete pillars[i];
-        pillars[i] = nullptr;
-    }
-    pillarCount = 0;
-    for (int i = 0; i < factoryCount; i++) {
-        delete factories[i];
-        factories[i] = nullptr;
-    }
-    factoryCount = 0;
+    DeleteAll(pillars, &pillarCount);
+    DeleteAll(factories, &factoryCount);
 }
