@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/avatar_database.h"
+#include "support/ground.h"
 
 void AiTest::SetUp() {
     previousEngine = g_engine;
@@ -34,13 +35,7 @@ void AiTest::TearDown() {
 }
 
 void AiTest::SetGround(const std::function<int(int)>& top) {
-    delete[] terrain.mask;
-    terrain.mask = new uint8[kWidth * kHeight]();
-    for (int x = 0; x < kWidth; ++x)
-        for (int y = top(x); y < kHeight; ++y)
-            if (y >= 0) terrain.mask[y * kWidth + x] = Terrain::kSolid;
-    terrain.terrainWidth = terrain.worldWidth = kWidth;
-    terrain.terrainHeight = terrain.worldHeight = kHeight;
+    FillGround(terrain, kWidth, kHeight, top);
     terrain.originX = terrain.originY = 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "support/ground.h"
+
 void AvatarBattleTest::SetUp() {
     previousEngine = g_engine;
     previousMembers = g_engineMembers;
@@ -25,13 +27,7 @@ void AvatarBattleTest::TearDown() {
 }
 
 void AvatarBattleTest::SetGround(const std::function<int(int)>& top) {
-    delete[] terrain.mask;
-    terrain.mask = new uint8[kWidth * kHeight]();
-    for (int x = 0; x < kWidth; ++x)
-        for (int y = top(x); y < kHeight; ++y)
-            if (y >= 0) terrain.mask[y * kWidth + x] = Terrain::kSolid;
-    terrain.terrainWidth = terrain.worldWidth = kWidth;
-    terrain.terrainHeight = terrain.worldHeight = kHeight;
+    FillGround(terrain, kWidth, kHeight, top);
     terrain.originX = terrain.originY = 0;
 }
 

@@ -19,6 +19,7 @@
 #include "game/engine_members.h"
 #include "game/pillar.h"
 #include "game/terrain.h"
+#include "support/ground.h"
 
 // The battle generator with scripted answers (each taken modulo the bound);
 // the real sequence once the script is used up. Records every bound.
@@ -146,13 +147,7 @@ protected:
 
     // Column x solid from top(x) down; installs the terrain in the Engine.
     void SetGround(const std::function<int(int)>& top) {
-        delete[] terrain.mask;
-        terrain.mask = new uint8[kWidth * kHeight]();
-        for (int x = 0; x < kWidth; ++x)
-            for (int y = top(x); y < kHeight; ++y)
-                if (y >= 0) terrain.mask[y * kWidth + x] = Terrain::kSolid;
-        terrain.terrainWidth = terrain.worldWidth = kWidth;
-        terrain.terrainHeight = terrain.worldHeight = kHeight;
+        FillGround(terrain, kWidth, kHeight, top);
         engine->terrain = &terrain;
     }
 
