@@ -79,13 +79,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
-    static MemDevice device;
-    static ImageManager* images = [] {
-        ImageManager* m = new ImageManager(&device);
-        m->SetUp();
-        g_imageManager = m;
-        return m;
-    }();
+    ImageManager* images = SharedImageManager();
     FuzzArchive archive(data, size);
     g_resourceManager = &archive;
     Engine engine;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "game/globals.h"
+#include "game/image_manager.h"
 #include "library/error.h"
 #include "library/graphics.h"
 #include "tests/support/null_graphics.h"
@@ -78,5 +80,18 @@ public:
     Image* CreateImage(int w, int h, int f, int) override { return new MemImage(w, h, f); }
     void ReleaseImage(Image* image) override { delete image; }
 };
+
+// One ImageManager on a MemDevice for the whole run, installed as
+// g_imageManager on the first call.
+inline ImageManager* SharedImageManager() {
+    static MemDevice device;
+    static ImageManager* images = [] {
+        ImageManager* m = new ImageManager(&device);
+        m->SetUp();
+        g_imageManager = m;
+        return m;
+    }();
+    return images;
+}
 
 #endif

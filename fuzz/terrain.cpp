@@ -33,13 +33,7 @@ void Exercise(Terrain& t) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (8u << 20)) return 0;
-    static MemDevice device;
-    static ImageManager* images = [] {
-        ImageManager* m = new ImageManager(&device);
-        m->SetUp();
-        g_imageManager = m;
-        return m;
-    }();
+    ImageManager* images = SharedImageManager();
     std::vector<uint8_t> bytes(data, data + size);
     for (int background = 0; background < 2; ++background) {
         Terrain t;
