@@ -26,14 +26,8 @@
 namespace {
 
 // Takes every call and draws nothing; touches the images it is given.
-class NullTarget : public Graphics, public NullGraphics2D {
+class NullTarget : public NullGraphics {
 public:
-    Graphics2D* AcquireGraphics2D() override { return this; }
-    void UnacquireGraphics2D() override {}
-    void AcquireGraphics3D() override {}
-    void UnacquireGraphics3D() override {}
-    void Lock(void**, int*, int*, int*, int*) override {}
-    void Unlock() override {}
     Rect GetClip() override { return Rect(0, 0, 800, 600); }
     void FillPolygon(const Point* points, int count) override {
         for (int i = 0; i < count; i++) sink += points[i].x;

@@ -22,7 +22,7 @@ public:
 };
 
 // Records every drawing call as one line of text, with the colour in force.
-class RecordingGraphics : public Graphics, public NullGraphics2D {
+class RecordingGraphics : public NullGraphics {
 public:
     using NullGraphics2D::DrawString;
     using NullGraphics2D::DrawImage;
@@ -31,10 +31,6 @@ public:
         return this;
     }
     void UnacquireGraphics2D() override { ++unacquires; }
-    void AcquireGraphics3D() override {}
-    void UnacquireGraphics3D() override {}
-    void Lock(void**, int*, int*, int*, int*) override {}
-    void Unlock() override {}
     uint32 GetColor() override { return colour; }
     uint32 GetColorAlpha() override { return colour; }
     void SetColor(uint32 rgb) override { colour = rgb | 0xFF000000u; }

@@ -43,7 +43,7 @@ struct DrawCall {
 
 // Records the drawing calls the bullets make; a second acquire before the
 // unacquire gives null, as the real contexts do.
-class RecordingTarget : public Graphics, public NullGraphics2D {
+class RecordingTarget : public NullGraphics {
 public:
     Graphics2D* AcquireGraphics2D() override {
         if (acquired) return nullptr;
@@ -55,10 +55,6 @@ public:
         EXPECT_TRUE(acquired) << "unacquired without an acquire";
         acquired = false;
     }
-    void AcquireGraphics3D() override {}
-    void UnacquireGraphics3D() override {}
-    void Lock(void**, int*, int*, int*, int*) override {}
-    void Unlock() override {}
 
     uint32 GetColor() override { return colour; }
     uint32 GetColorAlpha() override { return colour; }

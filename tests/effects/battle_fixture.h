@@ -81,7 +81,7 @@ struct LineCall {
 
 // A drawing target that records; a second acquire before the unacquire gives
 // null, as the real contexts do.
-class RecordingGraphics : public Graphics, public NullGraphics2D {
+class RecordingGraphics : public NullGraphics {
 public:
     Graphics2D* AcquireGraphics2D() override {
         if (acquired) return nullptr;
@@ -94,10 +94,6 @@ public:
         acquired = false;
         ++unacquires;
     }
-    void AcquireGraphics3D() override {}
-    void UnacquireGraphics3D() override {}
-    void Lock(void**, int*, int*, int*, int*) override {}
-    void Unlock() override {}
 
     uint32 GetColor() override { return colour; }
     uint32 GetColorAlpha() override { return colour; }

@@ -9,7 +9,7 @@
 #include "library/graphics.h"
 #include "support/null_graphics.h"
 
-class RecordingGraphics : public Graphics, public NullGraphics2D {
+class RecordingGraphics : public NullGraphics {
 public:
     explicit RecordingGraphics(std::vector<std::string>* log) : log(log) {}
 
@@ -19,10 +19,6 @@ public:
         return this;
     }
     void UnacquireGraphics2D() override { acquired = false; }
-    void AcquireGraphics3D() override {}
-    void UnacquireGraphics3D() override {}
-    void Lock(void**, int*, int*, int*, int*) override {}
-    void Unlock() override {}
 
     void ClearClip() override { log->push_back("ClearClip"); }
     void SetClip(const Rect& r) override {

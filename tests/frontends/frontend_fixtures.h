@@ -69,16 +69,12 @@ struct DrawCall {
 
 // The screen: records calls and composes the images (alpha ignored, colour
 // not applied) into a frame buffer of 0xAARRGGBB words.
-class TestScreen : public Graphics, public NullGraphics2D {
+class TestScreen : public NullGraphics {
 public:
     TestScreen(int width, int height);
     // Graphics
     Graphics2D* AcquireGraphics2D() override;
     void UnacquireGraphics2D() override { ++unacquires; acquired = false; }
-    void AcquireGraphics3D() override {}
-    void UnacquireGraphics3D() override {}
-    void Lock(void**, int*, int*, int*, int*) override {}
-    void Unlock() override {}
     // Graphics2D: only the colour and the image operations do anything.
     void Clear() override;
     uint32 GetColor() override { return colour; }

@@ -100,15 +100,11 @@ public:
 // A screen target whose 2D context logs the calls that show something:
 //   "font <name>", "colour AARRGGBB", "text <x>,<y> <w>x<h> <flags> <text>",
 //   "image <w>x<h> at <x>,<y>" (source size for the rectangle form).
-class RecordingScreen : public Graphics, public NullGraphics2D {
+class RecordingScreen : public NullGraphics {
 public:
     using NullGraphics2D::DrawString;
     Graphics2D* AcquireGraphics2D() override;
     void UnacquireGraphics2D() override { acquired = false; }
-    void AcquireGraphics3D() override {}
-    void UnacquireGraphics3D() override {}
-    void Lock(void**, int*, int*, int*, int*) override {}
-    void Unlock() override {}
 
     uint32 GetColor() override { return colour; }
     uint32 GetColorAlpha() override { return colour; }

@@ -42,6 +42,17 @@ public:
     void DrawScaleRotateImage(Image*, const Rect&, const Rect&, const Point&, int, uint32) override {}
 };
 
+// A drawing target that is its own 2D context and draws nothing.
+class NullGraphics : public Graphics, public NullGraphics2D {
+public:
+    Graphics2D* AcquireGraphics2D() override { return this; }
+    void UnacquireGraphics2D() override {}
+    void AcquireGraphics3D() override {}
+    void UnacquireGraphics3D() override {}
+    void Lock(void**, int*, int*, int*, int*) override {}
+    void Unlock() override {}
+};
+
 // An image that is its own drawing target with no 2D context; the size and
 // the pixel access are left to the derived class.
 class NullImage : public Image, public Graphics {

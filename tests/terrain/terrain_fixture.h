@@ -48,17 +48,13 @@ struct RectCall {
     uint32_t colour;
 };
 
-class RecordingScreen : public Graphics, public NullGraphics2D {
+class RecordingScreen : public NullGraphics {
 public:
     Graphics2D* AcquireGraphics2D() override;
     void UnacquireGraphics2D() override {
         ++unacquires;
         acquired = false;
     }
-    void AcquireGraphics3D() override {}
-    void UnacquireGraphics3D() override {}
-    void Lock(void**, int*, int*, int*, int*) override {}
-    void Unlock() override {}
     uint32 GetColor() override { return colour; }
     uint32 GetColorAlpha() override { return colour; }
     void SetColor(uint32 rgb) override { colour = rgb | 0xFF000000u; }
