@@ -15,12 +15,6 @@ constexpr int kSoundFormat = 5;  // 44100 Hz, 16-bit, mono
 constexpr int kSoundGroup = 2;
 constexpr int kRecordValues = 12;  // values of one "ability" row
 
-// Closes the table on every path out of a loader.
-struct TableGuard {
-    DataReader* reader;
-    ~TableGuard() { CloseDataFile(reader); }
-};
-
 // The table's bare name when the archive root holds its binary form, else
 // the name under "e-data/".
 String TableName(const chr* bare) {
@@ -61,7 +55,7 @@ void AbilityManager::Load() {
 }
 
 void AbilityManager::LoadIcons(const chr* table, Image*** out, int32* count) {
-    TableGuard guard{OpenDataFile(table)};
+    ScopedDataFile guard{OpenDataFile(table)};
     DataReader* r = guard.reader;
     uint16 n = r->ReadU16();
     r->RequireValues(n);
@@ -75,7 +69,7 @@ void AbilityManager::LoadIcons(const chr* table, Image*** out, int32* count) {
 }
 
 void AbilityManager::LoadRecords(const chr* table) {
-    TableGuard guard{OpenDataFile(table)};
+    ScopedDataFile guard{OpenDataFile(table)};
     DataReader* r = guard.reader;
     uint16 n = r->ReadU16();
     r->RequireValues(static_cast<uint64>(n) * kRecordValues);
@@ -100,7 +94,7 @@ void AbilityManager::LoadRecords(const chr* table) {
 
 void AbilityManager::LoadSounds() {
     for (int i = 0; i < kSounds; i++) sounds[i] = 0;
-    TableGuard guard{OpenDataFile("e-data/ability_sound")};
+    ScopedDataFile guard{OpenDataFile("e-data/ability_sound")};
     DataReader* r = guard.reader;
     uint16 n = r->ReadU16();
     r->RequireValues(n);

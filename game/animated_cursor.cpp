@@ -9,11 +9,6 @@ static const chr kErrorFile[] = "animated_cursor";
 
 namespace {
 
-struct TableGuard {
-    DataReader* reader;
-    ~TableGuard() { CloseDataFile(reader); }
-};
-
 [[noreturn]] void ThrowInvalid(DataReader* r) {
     StringBuffer message(nullptr, 64, 32);
     message.Format("Invalid data (%s)", r->Name());
@@ -52,20 +47,20 @@ void AnimatedCursor::ReadShape(DataReader* r, Shape* shape, int pixelFormat) {
 void AnimatedCursor::Load() {
     shapeCount = 0;
     if (g_resourceManager->Exists("cursor.bin")) {
-        TableGuard table{OpenDataFile("cursor")};
+        ScopedDataFile table{OpenDataFile("cursor")};
         int count = table.reader->ReadU16();
         if (count > kMaxShapes) ThrowInvalid(table.reader);
         for (int s = 0; s < count; ++s) ReadShape(table.reader, &shapes[s], -1);
         shapeCount = count;
     } else {
-        TableGuard list{OpenDataFile("e-data/cursor")};
+        ScopedDataFile list{OpenDataFile("e-data/cursor")};
         int count = list.reader->ReadU16();
         if (count > kMaxShapes) ThrowInvalid(list.reader);
         StringBuffer name(nullptr, 64, 32);
         for (int s = 0; s < count; ++s) {
             name = list.reader->ReadString();
             name.Append("animate");
-            TableGuard table{OpenDataFile(name.Text())};
+            ScopedDataFile table{OpenDataFile(name.Text())};
             ReadShape(table.reader, &shapes[s], 0);
         }
         shapeCount = count;

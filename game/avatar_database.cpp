@@ -17,12 +17,6 @@ AvatarDatabase* g_avatarDatabase = nullptr;
 
 namespace {
 
-// Closes the table on every path out of a loader.
-struct TableGuard {
-    DataReader* reader;
-    ~TableGuard() { CloseDataFile(reader); }
-};
-
 [[noreturn]] void ThrowInvalid(const chr* table) {
     StringBuffer message("Invalid data (");
     message.Append(table);
@@ -113,7 +107,7 @@ void AvatarDatabase::LoadAll() {
 
 void AvatarDatabase::LoadElements(const chr* name) {
     elements->Release();
-    TableGuard table{OpenDataFile(name)};
+    ScopedDataFile table{OpenDataFile(name)};
     DataReader* r = table.reader;
     uint32 kindCount = r->ReadU16();
     r->RequireValues(static_cast<uint64>(kindCount) * 4);
@@ -153,7 +147,7 @@ void AvatarDatabase::LoadElements(const chr* name) {
 
 void AvatarDatabase::LoadActionSets(const chr* name) {
     FreeActionSets();
-    TableGuard table{OpenDataFile(name)};
+    ScopedDataFile table{OpenDataFile(name)};
     DataReader* r = table.reader;
     int32 count = r->ReadS16();
     if (count < 0) ThrowInvalid(name);
@@ -181,7 +175,7 @@ void AvatarDatabase::LoadActionSets(const chr* name) {
 
 void AvatarDatabase::LoadAnimations(const chr* name) {
     FreeAnimations();
-    TableGuard table{OpenDataFile(name)};
+    ScopedDataFile table{OpenDataFile(name)};
     DataReader* r = table.reader;
     uint32 count = r->ReadU16();
     r->RequireValues(static_cast<uint64>(count) * 2);
@@ -203,7 +197,7 @@ void AvatarDatabase::LoadAnimations(const chr* name) {
 }
 
 void AvatarDatabase::LoadLaunchParams(const chr* name) {
-    TableGuard table{OpenDataFile(name)};
+    ScopedDataFile table{OpenDataFile(name)};
     DataReader* r = table.reader;
     for (int c = 0; c < kWeaponCategories; ++c) {
         fireFrame[c] = r->ReadU16();
@@ -214,7 +208,7 @@ void AvatarDatabase::LoadLaunchParams(const chr* name) {
 
 void AvatarDatabase::LoadSounds(const chr* name) {
     for (int i = 0; i < kSounds; ++i) soundHandles[i] = soundFrames[i] = 0;
-    TableGuard table{OpenDataFile(name)};
+    ScopedDataFile table{OpenDataFile(name)};
     DataReader* r = table.reader;
     for (int i = 0; i < kSounds; ++i) {
         String sound(r->ReadString());
@@ -226,7 +220,7 @@ void AvatarDatabase::LoadSounds(const chr* name) {
 
 void AvatarDatabase::LoadParams(const chr* name) {
     FreeParams();
-    TableGuard table{OpenDataFile(name)};
+    ScopedDataFile table{OpenDataFile(name)};
     DataReader* r = table.reader;
     uint32 count = r->ReadU16();
     r->RequireValues(static_cast<uint64>(count) * 40);

@@ -19,12 +19,6 @@ void CopyName(chr* field, int bytes, const chr* text) {
 
 namespace {
 
-// Closes the table on every path out of the reader.
-struct TableGuard {
-    DataReader* reader;
-    ~TableGuard() { CloseDataFile(reader); }
-};
-
 [[noreturn]] void ThrowInvalid() {
     ZK_THROW("Invalid data (test_init)");
 }
@@ -33,7 +27,7 @@ struct TableGuard {
 
 void ReadTestInit(BattleSetup* setup) {
     std::memset(setup, 0, sizeof(*setup));
-    TableGuard table{OpenDataFile(kTable)};
+    ScopedDataFile table{OpenDataFile(kTable)};
     DataReader* r = table.reader;
 
     setup->firstValue = r->ReadU32();

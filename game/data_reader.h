@@ -82,7 +82,7 @@ DataReader* OpenBinaryDataFile(const chr* name);
 // Gives the block back to the archive and deletes the reader; null is ignored.
 void CloseDataFile(DataReader* reader);
 
-// Closes the reader (CloseDataFile) when the scope ends.
+// Closes the reader (CloseDataFile) however the scope ends.
 class ScopedDataFile {
 public:
     explicit ScopedDataFile(DataReader* reader) : reader(reader) {}
@@ -90,8 +90,7 @@ public:
     ScopedDataFile(const ScopedDataFile&) = delete;
     ScopedDataFile& operator=(const ScopedDataFile&) = delete;
 
-private:
-    DataReader* reader;
+    DataReader* const reader;
 };
 
 #endif

@@ -24,12 +24,6 @@ Engine* g_engine = nullptr;
 
 namespace {
 
-// Closes a stage battle file however its reading ends.
-struct DataFileCloser {
-    DataReader* reader;
-    ~DataFileCloser() { CloseDataFile(reader); }
-};
-
 [[noreturn]] void ThrowInvalidData(const chr* name) {
     StringBuffer text;
     text.Append("Invalid data (");
@@ -126,7 +120,7 @@ static AiController* AttachController(AiList* list, AvatarList* avatars, int kin
 static void ReadStageBattleFile(Engine* engine, BattleSetup* setup, CombatantList* list, int32* kinds, int* opponents) {
     EngineMembers* m = g_engineMembers;
     const chr* name = g_gameData ? g_gameData->GetStageBattleName(setup->stageIndex) : "";
-    DataFileCloser file{OpenDataFile(name)};
+    ScopedDataFile file{OpenDataFile(name)};
     DataReader* r = file.reader;
 
     for (int k = 0; k < 2; k++) {

@@ -19,11 +19,6 @@ uint32 ProgressCheckValue(const uint8* bytes, int count) {
 
 namespace {
 
-struct TableGuard {
-    DataReader* reader;
-    ~TableGuard() { CloseDataFile(reader); }
-};
-
 // A count of entries that the rest of the table must be able to hold.
 int ReadCount(DataReader* r) {
     int n = r->ReadU16();
@@ -68,7 +63,7 @@ void GameData::Release() {
 void GameData::Load() {
     Release();
     {
-        TableGuard table{OpenDataFile(kStageTable)};
+        ScopedDataFile table{OpenDataFile(kStageTable)};
         DataReader* r = table.reader;
 
         int n = ReadCount(r);
