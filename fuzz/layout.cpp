@@ -38,16 +38,9 @@ public:
     std::vector<uint32_t> pixels;
 };
 
-class PixelDevice : public GraphicsDevice {
+class PixelDevice : public NullDevice {
 public:
-    void Initialize(int, int, int, int) override {}
-    void Release() override {}
-    int GetWidth() override { return 800; }
-    int GetHeight() override { return 600; }
     int GetBitsPerPixel() override { return 32; }
-    Graphics* GetGraphics() override { return nullptr; }
-    void Flush() override {}
-    void Present() override {}
     Image* CreateImage(int width, int height, int, int) override {
         ++live;
         return new PixelImage(width, height);

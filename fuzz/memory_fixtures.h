@@ -67,16 +67,8 @@ public:
     std::vector<uint8_t> bits;
 };
 
-class MemDevice : public GraphicsDevice {
+class MemDevice : public NullDevice {
 public:
-    void Initialize(int, int, int, int) override {}
-    void Release() override {}
-    int GetWidth() override { return 800; }
-    int GetHeight() override { return 600; }
-    int GetBitsPerPixel() override { return 16; }
-    Graphics* GetGraphics() override { return nullptr; }
-    void Flush() override {}
-    void Present() override {}
     Image* CreateImage(int w, int h, int f, int) override { return new MemImage(w, h, f); }
     void ReleaseImage(Image* image) override { delete image; }
 };

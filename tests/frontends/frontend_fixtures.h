@@ -95,18 +95,11 @@ public:
     bool acquired = false;
 };
 
-class TestDevice : public GraphicsDevice {
+class TestDevice : public NullDevice {
 public:
     TestDevice() : screen(800, 600) {}
     ~TestDevice() override;
-    void Initialize(int, int, int, int) override {}
-    void Release() override {}
-    int GetWidth() override { return 800; }
-    int GetHeight() override { return 600; }
-    int GetBitsPerPixel() override { return 16; }
     Graphics* GetGraphics() override { return &screen; }
-    void Flush() override {}
-    void Present() override {}
     Image* CreateImage(int width, int height, int pixelFormat, int reserved) override;
     void ReleaseImage(Image* image) override;
 

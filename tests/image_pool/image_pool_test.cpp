@@ -6,6 +6,7 @@
 
 #include "library/error.h"
 #include "library/image_pool.h"
+#include "support/null_graphics.h"
 
 namespace {
 
@@ -24,16 +25,11 @@ public:
 
 // Makes CountedImages; releases them once each and records the order. Any
 // second release of one image is a test failure.
-class CountingDevice : public GraphicsDevice {
+class CountingDevice : public NullDevice {
 public:
-    void Initialize(int, int, int, int) override {}
-    void Release() override {}
     int GetWidth() override { return 0; }
     int GetHeight() override { return 0; }
     int GetBitsPerPixel() override { return 0; }
-    Graphics* GetGraphics() override { return nullptr; }
-    void Flush() override {}
-    void Present() override {}
     Image* CreateImage(int, int, int, int) override {
         if (refuse) return nullptr;
         ++created;

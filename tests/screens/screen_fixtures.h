@@ -58,17 +58,10 @@ public:
     std::vector<uint32_t> pixels;
 };
 
-class MemoryDevice : public GraphicsDevice {
+class MemoryDevice : public NullDevice {
 public:
     ~MemoryDevice() override;
-    void Initialize(int, int, int, int) override {}
-    void Release() override {}
-    int GetWidth() override { return 800; }
-    int GetHeight() override { return 600; }
     int GetBitsPerPixel() override { return 32; }
-    Graphics* GetGraphics() override { return nullptr; }
-    void Flush() override {}
-    void Present() override {}
     Image* CreateImage(int width, int height, int pixelFormat, int reserved) override;
     void ReleaseImage(Image* image) override;
     int live = 0;

@@ -1,5 +1,6 @@
-// Drawing targets and images that take every call and do nothing: test doubles derive
-// from these and override only the calls they record or answer.
+// Drawing targets, images and devices that take every call and do nothing:
+// test doubles derive from these and override only the calls they record or
+// answer.
 #ifndef ZARKEL_TESTS_SUPPORT_NULL_GRAPHICS_H
 #define ZARKEL_TESTS_SUPPORT_NULL_GRAPHICS_H
 
@@ -66,6 +67,20 @@ public:
     void UnacquireGraphics2D() override {}
     void AcquireGraphics3D() override {}
     void UnacquireGraphics3D() override {}
+};
+
+// An 800 x 600, 16-bit device that shows nothing; making and releasing
+// images is left to the derived class.
+class NullDevice : public GraphicsDevice {
+public:
+    void Initialize(int, int, int, int) override {}
+    void Release() override {}
+    int GetWidth() override { return 800; }
+    int GetHeight() override { return 600; }
+    int GetBitsPerPixel() override { return 16; }
+    Graphics* GetGraphics() override { return nullptr; }
+    void Flush() override {}
+    void Present() override {}
 };
 
 #endif

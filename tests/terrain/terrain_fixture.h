@@ -75,17 +75,10 @@ public:
     int acquires = 0, unacquires = 0;
 };
 
-class MemDevice : public GraphicsDevice {
+class MemDevice : public NullDevice {
 public:
     ~MemDevice() override;
-    void Initialize(int, int, int, int) override {}
-    void Release() override {}
-    int GetWidth() override { return 800; }
-    int GetHeight() override { return 600; }
-    int GetBitsPerPixel() override { return 16; }
     Graphics* GetGraphics() override { return &screen; }
-    void Flush() override {}
-    void Present() override {}
     Image* CreateImage(int width, int height, int pixelFormat, int reserved) override;
     void ReleaseImage(Image* image) override;
 
