@@ -4,15 +4,6 @@
 
 #include "game/globals.h"
 #include "library/error.h"
-#include "tools/common/archive_writer.h"
-
-AvatarArchive::~AvatarArchive() {
-    if (installed) g_resourceManager = previous;
-}
-
-void AvatarArchive::AddTable(const std::string& name, const std::vector<TableValue>& values, DataForm form) {
-    Add(name + (form == DataForm::Text ? ".txt" : ".bin"), WriteTable(values, form));
-}
 
 void AvatarArchive::AddSprite(const std::string& name, int w, int h, uint32_t argb) {
     AddPicture(name, Picture(w, h, argb));
@@ -20,21 +11,6 @@ void AvatarArchive::AddSprite(const std::string& name, int w, int h, uint32_t ar
 
 void AvatarArchive::AddPicture(const std::string& name, const Picture& picture) {
     Add(name + ".tga", EncodeTGA(picture));
-}
-
-void AvatarArchive::Install() {
-    ArchiveWriter writer;
-    for (const auto& f : files) writer.Add(f.first, f.second);
-    writer.Write(dir.File("data"));
-    InstallFrom(dir.File("data"));
-}
-
-void AvatarArchive::InstallFrom(const std::string& base) {
-    archive = std::make_unique<ArchiveResourceManager>(base.c_str());
-    archive->Open();
-    if (!installed) previous = g_resourceManager;
-    installed = true;
-    g_resourceManager = archive.get();
 }
 
 static HWND TestWindow() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7000)); }

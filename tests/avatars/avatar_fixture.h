@@ -15,28 +15,15 @@
 #include "library/error.h"
 #include "library/resource_manager.h"
 #include "library/win32/dx9_graphics.h"
-#include "support/temp_dir.h"
+#include "support/temp_archive.h"
 #include "tools/common/image_encoders.h"
 #include "tools/common/table_layouts.h"
 
-class AvatarArchive {
+class AvatarArchive : public TempArchive {
 public:
-    ~AvatarArchive();
-    void Add(const std::string& name, const std::vector<uint8_t>& bytes) { files[name] = bytes; }
-    void AddTable(const std::string& name, const std::vector<TableValue>& values, DataForm form = DataForm::Text);
     // A solid w x h TGA picture of `argb` under name + ".tga".
     void AddSprite(const std::string& name, int w, int h, uint32_t argb);
     void AddPicture(const std::string& name, const Picture& picture);
-    void Install();
-    void InstallFrom(const std::string& base);
-
-    std::map<std::string, std::vector<uint8_t>> files;
-
-private:
-    TempDir dir;
-    std::unique_ptr<ArchiveResourceManager> archive;
-    ResourceManager* previous = nullptr;
-    bool installed = false;
 };
 
 // The image manager on a headless device, installed while it lives.

@@ -3,30 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "tools/common/archive_writer.h"
-
-TestArchive::~TestArchive() {
-    if (installed) g_resourceManager = previous;
-}
-
-void TestArchive::AddTable(const std::string& name, const std::vector<TableValue>& values, DataForm form) {
-    Add(name + (form == DataForm::Text ? ".txt" : ".bin"), WriteTable(values, form));
-}
-
-void TestArchive::Install() {
-    ArchiveWriter writer;
-    for (const auto& f : files) writer.Add(f.first, f.second);
-    writer.Write(dir.File("data"));
-    InstallFrom(dir.File("data"));
-}
-
-void TestArchive::InstallFrom(const std::string& base) {
-    archive = std::make_unique<ArchiveResourceManager>(base.c_str());
-    archive->Open();
-    if (!installed) previous = g_resourceManager;
-    installed = true;
-    g_resourceManager = archive.get();
-}
 
 int PixelBytes(int format) {
     switch (format) {

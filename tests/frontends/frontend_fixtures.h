@@ -14,27 +14,10 @@
 #include "library/graphics.h"
 #include "support/null_graphics.h"
 #include "library/resource_manager.h"
-#include "support/temp_dir.h"
+#include "support/temp_archive.h"
 #include "tools/common/table_layouts.h"
 
-// Files by archive name; Install() writes and opens the archive.
-class TestArchive {
-public:
-    TestArchive() = default;
-    ~TestArchive();
-    void Add(const std::string& name, const std::vector<uint8_t>& bytes) { files[name] = bytes; }
-    void AddTable(const std::string& name, const std::vector<TableValue>& values, DataForm form);
-    void Install();
-    // Opens an archive already written under `base` (the demo's, for one).
-    void InstallFrom(const std::string& base);
-    std::map<std::string, std::vector<uint8_t>> files;
-    TempDir dir;
-
-private:
-    std::unique_ptr<ArchiveResourceManager> archive;
-    ResourceManager* previous = nullptr;
-    bool installed = false;
-};
+using TestArchive = TempArchive;
 
 // Pixel helpers for the 0xAARRGGBB <-> stored layouts.
 uint32_t LoadPixel(const uint8_t* p, int format);

@@ -12,30 +12,8 @@
 #include "game/sound_manager_ex.h"
 #include "library/error.h"
 #include "library/gui_manager.h"
-#include "tools/common/archive_writer.h"
 
-ScreenArchive::~ScreenArchive() {
-    if (installed) g_resourceManager = previous;
-}
-
-void ScreenArchive::Install() {
-    ArchiveWriter writer;
-    for (const auto& f : files) writer.Add(f.first, f.second);
-    writer.Write(dir.File("data"));
-    archive = std::make_unique<ArchiveResourceManager>(dir.File("data").c_str());
-    archive->Open();
-    previous = g_resourceManager;
-    installed = true;
-    g_resourceManager = archive.get();
-}
-
-void ScreenArchive::InstallDemo() {
-    archive = std::make_unique<ArchiveResourceManager>((std::string(ZARKEL_DEMO_DIR) + "/data").c_str());
-    archive->Open();
-    previous = g_resourceManager;
-    installed = true;
-    g_resourceManager = archive.get();
-}
+void ScreenArchive::InstallDemo() { InstallFrom(std::string(ZARKEL_DEMO_DIR) + "/data"); }
 
 void MemoryImage::Lock(void** bits, int* w, int* h, int* pitch, int* format) {
     *bits = pixels.data();

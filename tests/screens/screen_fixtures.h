@@ -17,7 +17,7 @@
 #include "library/graphics.h"
 #include "support/null_graphics.h"
 #include "library/resource_manager.h"
-#include "support/temp_dir.h"
+#include "support/temp_archive.h"
 #include "tools/common/data_writer.h"
 
 class AnimatedCursor;
@@ -27,22 +27,10 @@ class ImageManager;
 class ScreenManager;
 class SoundManagerEx;
 
-// Files by archive name; Install() writes and opens the archive.
-class ScreenArchive {
+class ScreenArchive : public TempArchive {
 public:
-    ScreenArchive() = default;
-    ~ScreenArchive();
-    void Add(const std::string& name, const std::vector<uint8_t>& bytes) { files[name] = bytes; }
-    void Install();
     // The demo archive of the build.
     void InstallDemo();
-    std::map<std::string, std::vector<uint8_t>> files;
-
-private:
-    TempDir dir;
-    std::unique_ptr<ArchiveResourceManager> archive;
-    ResourceManager* previous = nullptr;
-    bool installed = false;
 };
 
 class MemoryImage : public NullImage {
