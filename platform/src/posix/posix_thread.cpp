@@ -1,8 +1,10 @@
 // Threads on std::thread. A thread created suspended waits at a start gate
 // until ResumeThread brings its suspend count to 0 (the stand-in suspends a
-// thread only before it starts). The thread handle is signalled when the
-// thread function has returned; the running thread keeps its own reference to
-// the object, so closing the handle early is harmless.
+// thread only before it starts). The thread handle is signalled once the
+// thread has terminated: the first wait or exit-code query after the thread
+// function returned joins the system thread, so a thread waited for is gone,
+// not still winding down. The running thread keeps its own reference to the
+// object, so closing the handle early is harmless.
 #include <handleapi.h>
 #include <platform_testing_window.h>
 #include <processthreadsapi.h>
@@ -39,7 +41,27 @@ public:
         : start(start), parameter(parameter), id(id), suspendCount(suspendCount) {}
     KernelKind Kind() const override { return KernelKind::Thread; }
     bool IsWaitable() const override { return true; }
-    bool IsSignalled() override { return ended; }
+    bool IsSignalled() override { return Reap(); }
+
+    ~ThreadObject() override {
+        if (!worker.joinable()) return;
+        // The last reference goes either with the thread's own, as it ends
+        // unwaited, or after its function returned: only the latter can join.
+        if (worker.get_id() == std::this_thread::get_id())
+            worker.detach();
+        else
+            worker.join();
+    }
+
+    // Under KernelLock(): whether the thread has terminated, joining it once
+    // its function has returned (it takes no lock after that).
+    bool Reap() {
+        if (!ended && returned) {
+            worker.join();
+            ended = true;
+        }
+        return ended;
+    }
 
     static void Main(std::shared_ptr<ThreadObject> self) {
         t_threadId = self->id;
@@ -50,7 +72,7 @@ public:
         DWORD code = self->start(self->parameter);
         std::lock_guard<std::mutex> guard(KernelLock());
         self->exitCode = code;
-        self->ended = true;
+        self->returned = true;
         KernelSignal().notify_all();
     }
 
@@ -59,7 +81,9 @@ public:
     const DWORD id;
     // guarded by KernelLock()
     DWORD suspendCount;
-    bool ended = false;
+    std::thread worker;     // set before the thread can return
+    bool returned = false;  // the thread function has returned
+    bool ended = false;     // ... and the system thread was joined
     DWORD exitCode = STILL_ACTIVE;
 };
 
@@ -91,7 +115,8 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start,
     auto object = std::make_shared<ThreadObject>(start, parameter, id, (creationFlags & CREATE_SUSPENDED) ? 1u : 0u);
     HANDLE handle = RegisterHandle(object);
     try {
-        std::thread(ThreadObject::Main, object).detach();
+        std::lock_guard<std::mutex> guard(KernelLock());
+        object->worker = std::thread(ThreadObject::Main, object);
     } catch (const std::system_error&) {
         UnregisterHandle(handle);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -119,7 +144,7 @@ BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode) {
         return FALSE;
     }
     std::lock_guard<std::mutex> guard(KernelLock());
-    *exitCode = t->ended ? t->exitCode : STILL_ACTIVE;
+    *exitCode = t->Reap() ? t->exitCode : STILL_ACTIVE;
     return TRUE;
 }
 
