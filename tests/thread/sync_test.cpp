@@ -1,5 +1,6 @@
 // The stand-in's kernel objects: events, waitable timers, waits, critical
 // sections, threads.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <platform_testing_clock.h>
 #include <windows.h>
@@ -238,6 +239,36 @@ TEST(Thread, SuspendedThreadRunsAfterResumeAndSignalsItsEnd) {
     EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0);
     CloseHandle(thread);
     CloseHandle(probe.go);
+}
+
+// Threads of this process now.
+int SystemThreads() {
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
+        closedir(dir);
+    }
+    return count;
+}
+
+DWORD WINAPI ReturnAtOnce(LPVOID) { return 7; }
+
+// A thread waited for, or whose exit code was read, is gone from the system.
+TEST(Thread, EndedThreadIsGoneOnceItsHandleIsSignalled) {
+    int before = SystemThreads();
+    for (int i = 0; i < 50; ++i) {
+        HANDLE thread = CreateThread(nullptr, 0, ReturnAtOnce, nullptr, 0, nullptr);
+        ASSERT_NE(thread, nullptr);
+        if (i % 2 == 0) {
+            ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+        } else {
+            DWORD code = STILL_ACTIVE;
+            while (GetExitCodeThread(thread, &code) && code == STILL_ACTIVE) std::this_thread::yield();
+            EXPECT_EQ(code, 7u);
+        }
+        ASSERT_EQ(SystemThreads(), before) << "round " << i;
+        CloseHandle(thread);
+    }
 }
 
 }  // namespace
