@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <platform_testing_clock.h>
+#include <platform_testing_window.h>
 #include <windows.h>
 
 #include <atomic>
@@ -269,6 +270,42 @@ TEST(Thread, EndedThreadIsGoneOnceItsHandleIsSignalled) {
         ASSERT_EQ(SystemThreads(), before) << "round " << i;
         CloseHandle(thread);
     }
+}
+
+struct TimerWaiter {
+    HANDLE timer;
+    std::atomic<bool> woke{false};
+};
+
+DWORD WINAPI WaitOnTimer(LPVOID self) {
+    TimerWaiter* w = static_cast<TimerWaiter*>(self);
+    WaitForSingleObject(w->timer, INFINITE);
+    w->woke = true;
+    return 0;
+}
+
+// A thread counts as a timer waiter only while it is blocked on the timer.
+TEST_F(Timer, BlockedWaiterIsCountedUntilTheTimerFires) {
+    TimerWaiter w;
+    w.timer = CreateWaitableTimerA(nullptr, FALSE, nullptr);
+    LARGE_INTEGER due = RelativeMs(50);
+    ASSERT_TRUE(SetWaitableTimer(w.timer, &due, 0, nullptr, nullptr, FALSE));
+    EXPECT_EQ(PlatformTestingTimerWaiters(), 0u);
+    HANDLE thread = CreateThread(nullptr, 0, WaitOnTimer, &w, 0, nullptr);
+    while (PlatformTestingTimerWaiters() == 0) std::this_thread::yield();
+    EXPECT_FALSE(w.woke.load());
+    PlatformTestingAdvanceClock(50);
+    ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    EXPECT_TRUE(w.woke.load());
+    EXPECT_EQ(PlatformTestingTimerWaiters(), 0u);
+    // A wait on a timer already due does not block and is not counted.
+    PlatformTestingAdvanceClock(10);
+    ASSERT_TRUE(SetWaitableTimer(w.timer, &due, 0, nullptr, nullptr, FALSE));
+    PlatformTestingAdvanceClock(50);
+    EXPECT_EQ(WaitForSingleObject(w.timer, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(PlatformTestingTimerWaiters(), 0u);
+    CloseHandle(thread);
+    CloseHandle(w.timer);
 }
 
 }  // namespace
