@@ -256,6 +256,10 @@ DWORD WINAPI ReturnAtOnce(LPVOID) { return 7; }
 
 // A thread waited for, or whose exit code was read, is gone from the system.
 TEST(Thread, EndedThreadIsGoneOnceItsHandleIsSignalled) {
+    // A first thread may start helpers of the runtime (the sanitizers' own).
+    HANDLE first = CreateThread(nullptr, 0, ReturnAtOnce, nullptr, 0, nullptr);
+    ASSERT_EQ(WaitForSingleObject(first, INFINITE), WAIT_OBJECT_0);
+    CloseHandle(first);
     int before = SystemThreads();
     for (int i = 0; i < 50; ++i) {
         HANDLE thread = CreateThread(nullptr, 0, ReturnAtOnce, nullptr, 0, nullptr);
