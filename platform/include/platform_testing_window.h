@@ -32,6 +32,10 @@ HCURSOR PlatformTestingCurrentCursor(void);
 DWORD PlatformTestingDefWindowProcCalls(void);
 UINT PlatformTestingLastDefWindowProcMessage(void);
 
+// Threads now blocked in a wait that includes a waitable timer. A loop paced
+// by a timer counts here once it has finished its pass and is idle.
+DWORD PlatformTestingTimerWaiters(void);
+
 // The next `count` CreateThread calls fail (ERROR_NOT_ENOUGH_MEMORY).
 void PlatformTestingFailThreadCreation(DWORD count);
 

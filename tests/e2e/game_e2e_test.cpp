@@ -91,10 +91,9 @@ TEST(GameStart, PresentsTheLogoThenOneFramePerTickOfTheFiftyMillisecondClock) {
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.messageBoxes, 0);
     EXPECT_TRUE(heldWithoutTick);
-    // The close request is queued after pass 11 is presented and read with
-    // the messages of pass 11 or 12.
-    ASSERT_GE(run.passes, 12);
-    ASSERT_LE(run.passes, 13);
+    // The close request is queued once pass 11 is done and read with the
+    // messages of pass 12; pass 13 stops at its top.
+    ASSERT_EQ(run.passes, 13);
     for (int pass = 0; pass < int(frameCounts.size()); ++pass) {
         EXPECT_EQ(frameCounts[pass], GameRunner::kStartFrames + pass + 1) << "pass " << pass;
     }
@@ -273,10 +272,9 @@ TEST(GameLoop, ClosingTheWindowEndsTheLoopAtTheNextPass) {
     run.Run();
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.messageBoxes, 0);
-    // The request, queued once pass 7 is presented, is read with the window
-    // messages of pass 7 or 8; the next pass stops at its top.
-    EXPECT_GE(run.passes, 8);
-    EXPECT_LE(run.passes, 9);
+    // The request, queued once pass 7 is done, is read with the window
+    // messages of pass 8; pass 9 stops at its top.
+    EXPECT_EQ(run.passes, 9);
     EXPECT_TRUE(AllServicesGone());
 
     // The guard was let go: the game starts again.
@@ -284,8 +282,7 @@ TEST(GameLoop, ClosingTheWindowEndsTheLoopAtTheNextPass) {
     again.closeAtPass = 2;
     again.Run();
     EXPECT_EQ(again.exitCode, 0);
-    EXPECT_GE(again.passes, 2);
-    EXPECT_LE(again.passes, 3);
+    EXPECT_EQ(again.passes, 3);
 }
 
 TEST(GameLoop, CursorAtAScreenEdgeScrollsTheCamera) {

@@ -1,9 +1,11 @@
 // Runs the real program (GameMain, as WinMain does) headless on a thread of
 // its own while the test's thread drives the virtual clock one 50 ms frame at
 // a time. The game cannot start a pass before the clock reaches its next
-// tick, and each pass presents exactly one frame, so the runner knows when a
-// pass is done: it then looks at the game (the pass observer), queues the
-// input scripted for the next pass and moves the clock on by one period.
+// tick, and each pass presents exactly one frame and then handles its window
+// messages, so a pass is done once its frame is presented and the game waits
+// on its frame timer: the runner then looks at the game (the pass observer),
+// queues the input scripted for the next pass and moves the clock on by one
+// period.
 //
 // Frames presented: the device's first black frame, the loading frame, the
 // logo frame, then one per pass;
@@ -41,10 +43,9 @@ public:
     std::map<int, std::function<void()>> script;
     // Called after every pass with its number, while the game waits.
     std::function<void(int)> afterPass;
-    // A close request is made once the pass before this one is presented.
-    // Unlike queued input, which is always read in the next pass, the request
-    // is a window message: the game may still be handling the messages of
-    // the pass just presented, so it takes effect one pass early or on time.
+    // A close request is made once the pass before this one is done. It is a
+    // window message, read with the messages of this pass after its frame,
+    // so the pass after this one stops at its top.
     int closeAtPass = 2000;
 
     int exitCode = -1;
@@ -116,14 +117,15 @@ private:
         return getcwd(buffer, sizeof buffer) ? buffer : ".";
     }
 
-    // True once the frame count reaches `count`; false when the game ended.
+    // True once the frame count reaches `count` and the game waits for its
+    // next tick; false when the game ended.
     // A game that neither presents nor ends for a few real seconds is stuck:
     // that fails the test rather than hanging it.
     bool WaitForPresent(int count, std::atomic<bool>& done) {
         auto start = std::chrono::steady_clock::now();
         for (;;) {
             if (done) return false;
-            if (PlatformTestingPresentCount() >= count) return true;
+            if (PlatformTestingPresentCount() >= count && PlatformTestingTimerWaiters() > 0) return true;
             if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) {
                 timedOut = true;
                 return false;

@@ -1,7 +1,9 @@
 // The stand-in's kernel objects: events, waitable timers, waits, critical
 // sections, threads.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <platform_testing_clock.h>
+#include <platform_testing_window.h>
 #include <windows.h>
 
 #include <atomic>
@@ -238,6 +240,76 @@ TEST(Thread, SuspendedThreadRunsAfterResumeAndSignalsItsEnd) {
     EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0);
     CloseHandle(thread);
     CloseHandle(probe.go);
+}
+
+// Threads of this process now.
+int SystemThreads() {
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
+        closedir(dir);
+    }
+    return count;
+}
+
+DWORD WINAPI ReturnAtOnce(LPVOID) { return 7; }
+
+// A thread waited for, or whose exit code was read, is gone from the system.
+TEST(Thread, EndedThreadIsGoneOnceItsHandleIsSignalled) {
+    // A first thread may start helpers of the runtime (the sanitizers' own).
+    HANDLE first = CreateThread(nullptr, 0, ReturnAtOnce, nullptr, 0, nullptr);
+    ASSERT_EQ(WaitForSingleObject(first, INFINITE), WAIT_OBJECT_0);
+    CloseHandle(first);
+    int before = SystemThreads();
+    for (int i = 0; i < 50; ++i) {
+        HANDLE thread = CreateThread(nullptr, 0, ReturnAtOnce, nullptr, 0, nullptr);
+        ASSERT_NE(thread, nullptr);
+        if (i % 2 == 0) {
+            ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+        } else {
+            DWORD code = STILL_ACTIVE;
+            while (GetExitCodeThread(thread, &code) && code == STILL_ACTIVE) std::this_thread::yield();
+            EXPECT_EQ(code, 7u);
+        }
+        ASSERT_EQ(SystemThreads(), before) << "round " << i;
+        CloseHandle(thread);
+    }
+}
+
+struct TimerWaiter {
+    HANDLE timer;
+    std::atomic<bool> woke{false};
+};
+
+DWORD WINAPI WaitOnTimer(LPVOID self) {
+    TimerWaiter* w = static_cast<TimerWaiter*>(self);
+    WaitForSingleObject(w->timer, INFINITE);
+    w->woke = true;
+    return 0;
+}
+
+// A thread counts as a timer waiter only while it is blocked on the timer.
+TEST_F(Timer, BlockedWaiterIsCountedUntilTheTimerFires) {
+    TimerWaiter w;
+    w.timer = CreateWaitableTimerA(nullptr, FALSE, nullptr);
+    LARGE_INTEGER due = RelativeMs(50);
+    ASSERT_TRUE(SetWaitableTimer(w.timer, &due, 0, nullptr, nullptr, FALSE));
+    EXPECT_EQ(PlatformTestingTimerWaiters(), 0u);
+    HANDLE thread = CreateThread(nullptr, 0, WaitOnTimer, &w, 0, nullptr);
+    while (PlatformTestingTimerWaiters() == 0) std::this_thread::yield();
+    EXPECT_FALSE(w.woke.load());
+    PlatformTestingAdvanceClock(50);
+    ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    EXPECT_TRUE(w.woke.load());
+    EXPECT_EQ(PlatformTestingTimerWaiters(), 0u);
+    // A wait on a timer already due does not block and is not counted.
+    PlatformTestingAdvanceClock(10);
+    ASSERT_TRUE(SetWaitableTimer(w.timer, &due, 0, nullptr, nullptr, FALSE));
+    PlatformTestingAdvanceClock(50);
+    EXPECT_EQ(WaitForSingleObject(w.timer, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(PlatformTestingTimerWaiters(), 0u);
+    CloseHandle(thread);
+    CloseHandle(w.timer);
 }
 
 }  // namespace

@@ -3,13 +3,18 @@
 #include <math.h>
 #include <string.h>
 
+#include <mutex>
+
 #include "d3d9/d3d9_objects.h"
 #include "d3d9/d3d9_testing_state.h"
 
 namespace zk_platform {
 
 namespace {
+// The live device; set and cleared under g_currentLock, which also keeps it
+// alive while another thread reads its present count.
 Device9* g_current = nullptr;
+std::mutex g_currentLock;
 // Largest texture side the stand-in accepts.
 constexpr UINT kMaxTextureSize = 8192;
 // Back buffer of a windowed device whose window size is unknown.
@@ -21,7 +26,15 @@ bool ValidBackBufferFormat(D3DFORMAT f) {
 }
 }  // namespace
 
-Device9* CurrentDevice() { return g_current; }
+Device9* CurrentDevice() {
+    std::lock_guard<std::mutex> guard(g_currentLock);
+    return g_current;
+}
+
+int CurrentDevicePresents() {
+    std::lock_guard<std::mutex> guard(g_currentLock);
+    return g_current ? g_current->presents.load() : 0;
+}
 
 // Window size from the window shell, when it provides one.
 bool WindowClientSize(HWND window, int* width, int* height);
@@ -78,12 +91,16 @@ Device9::Device9(Direct3D9* d3d, HWND window) : direct3d(d3d), focusWindow(windo
     direct3d->AddRef();
     ++Testing().live;
     ResetStates();
+    std::lock_guard<std::mutex> guard(g_currentLock);
     g_current = this;
 }
 
 Device9::~Device9() {
     // The frame stays readable by tests until another device replaces it.
-    if (g_current == this) g_current = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_currentLock);
+        if (g_current == this) g_current = nullptr;
+    }
     if (texture) texture->ReleaseInternalRef();
     if (renderTarget) renderTarget->ReleaseInternalRef();
     --Testing().live;

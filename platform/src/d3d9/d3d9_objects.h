@@ -9,6 +9,7 @@
 #ifndef ZARKEL_PLATFORM_D3D9_D3D9_OBJECTS_H
 #define ZARKEL_PLATFORM_D3D9_D3D9_OBJECTS_H
 
+#include <atomic>
 #include <d3d9.h>
 
 #include <vector>
@@ -174,11 +175,13 @@ public:
     UINT frameWidth = 0, frameHeight = 0;
     int framePitch = 0;
     D3DFORMAT frameFormat = D3DFMT_UNKNOWN;
-    int presents = 0;
+    std::atomic<int> presents{0};  // read by tests from other threads
 };
 
 // The live device (the stand-in keeps track of the last one created).
 Device9* CurrentDevice();
+// Frames presented by the live device (0 without one); safe from any thread.
+int CurrentDevicePresents();
 
 }  // namespace zk_platform
 

@@ -55,8 +55,7 @@ BOOL PlatformTestingGetPresentedFrame(std::vector<uint32_t>* argb, int* width, i
 }
 
 int PlatformTestingPresentCount(void) {
-    zk_platform::Device9* d = zk_platform::CurrentDevice();
-    return d ? d->presents : 0;
+    return zk_platform::CurrentDevicePresents();
 }
 
 void PlatformTestingLoseDevice(int probesWhileLost) {

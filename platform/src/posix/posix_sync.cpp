@@ -7,9 +7,11 @@
 // that the driver thread, when it blocks, jumps to the first of them too (a
 // worker that polls every 250 ms still ends while the driver waits for it).
 #include <handleapi.h>
+#include <platform_testing_window.h>
 #include <synchapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -103,6 +105,26 @@ std::multiset<ULONGLONG>& OtherDeadlines() {
     return *deadlines;
 }
 
+// Threads blocked in a wait that includes a waitable timer.
+std::atomic<DWORD> g_timerWaiters{0};
+
+// Counts the calling thread among the timer waiters while it blocks.
+class TimerWaitRecord {
+public:
+    explicit TimerWaitRecord(const std::vector<std::shared_ptr<KernelObject>>& objects) {
+        for (auto& o : objects) counted = counted || o->Kind() == KernelKind::WaitableTimer;
+        if (counted) ++g_timerWaiters;
+    }
+    ~TimerWaitRecord() {
+        if (counted) --g_timerWaiters;
+    }
+    TimerWaitRecord(const TimerWaitRecord&) = delete;
+    TimerWaitRecord& operator=(const TimerWaitRecord&) = delete;
+
+private:
+    bool counted = false;
+};
+
 // Records a non-driver thread's deadline for the length of its wait.
 class DeadlineRecord {
 public:
@@ -171,15 +193,18 @@ DWORD WaitOn(const std::vector<std::shared_ptr<KernelObject>>& objects, bool wai
     // Only consulted for the driver thread.
     auto selfSignal = [&]() { return EarlierTime(timerExpiry(), FirstOtherDeadline()); };
     DeadlineRecord record(deadline);
-    for (;;) {
-        if (ready()) break;
-        if (deadline != kClockForever && ClockNowMicros() >= deadline) return WAIT_TIMEOUT;
-        // Wake for the first timer expiry too: nothing notifies when a timer
-        // comes due on the real clock.
-        ULONGLONG until = deadline;
-        ULONGLONG expiry = timerExpiry();
-        if (expiry != 0 && expiry < until) until = expiry;
-        if (ClockWait(lock, until, ready, selfSignal)) break;
+    if (!ready()) {
+        TimerWaitRecord blocked(objects);
+        for (;;) {
+            if (deadline != kClockForever && ClockNowMicros() >= deadline) return WAIT_TIMEOUT;
+            // Wake for the first timer expiry too: nothing notifies when a timer
+            // comes due on the real clock.
+            ULONGLONG until = deadline;
+            ULONGLONG expiry = timerExpiry();
+            if (expiry != 0 && expiry < until) until = expiry;
+            if (ClockWait(lock, until, ready, selfSignal)) break;
+            if (ready()) break;
+        }
     }
     if (waitAll) {
         for (auto& o : objects) o->ConsumeSignal();
@@ -309,3 +334,5 @@ BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) {
 }
 
 void LeaveCriticalSection(LPCRITICAL_SECTION section) { static_cast<std::recursive_mutex*>(section->impl)->unlock(); }
+
+DWORD PlatformTestingTimerWaiters(void) { return g_timerWaiters.load(); }
