@@ -245,6 +245,15 @@ TEST_F(FiringBattle, HudRefusals) {
     EXPECT_FALSE(engine.UiCanUseSkill(2));
     Avatar0().state = 1;
     EXPECT_TRUE(engine.UiCanUseSkill(2));
+    // Ids the ability table does not hold, and types it cannot use, stay off.
+    Avatar0().profile.skills[2] = 40;
+    Avatar0().profile.items[1] = 40;
+    EXPECT_FALSE(engine.UiCanUseSkill(2));
+    EXPECT_FALSE(engine.UiCanUseItem(1));
+    GiveSkill(2, 3, 6);
+    GiveItem(1, 3, 6);
+    EXPECT_FALSE(engine.UiCanUseSkill(2));
+    EXPECT_FALSE(engine.UiCanUseItem(1));
 }
 
 TEST_F(FiringBattle, AnUnknownPhaseIsAnError) {
