@@ -5,12 +5,6 @@
 #include "game/globals.h"
 #include "game/sound_manager_ex.h"
 
-namespace {
-BulletWorld s_noWorld;
-}
-
-BulletWorld* g_bulletWorld = &s_noWorld;
-
 Bullet::Bullet(BulletAnimator* animator, BulletMovement* movement, BulletParticle* trail, BulletProcessor* processor,
                Avatar* owner, int elementState, int power, int maxHits, int fireSoundId, int hitSoundId)
     : animator(animator),

@@ -17,6 +17,11 @@ public:
     void BulletsDrawAll(BulletManager* m, Graphics* g) override { m->DrawAll(g); }
     void BulletsClear(BulletManager* m) override { m->Clear(); }
     int BulletsLiveCount(BulletManager* m) override { return m->liveCount; }
+    // -1 (no ability chose the shot) fires row 0, the plain shot; any other
+    // definition outside the table makes no shot.
+    void BulletsFire(BulletManager* m, Avatar* shooter, int bulletId, int x, int y, int power, Angle angle) override {
+        m->Fire(shooter, bulletId == -1 ? 0 : bulletId, x, y, power, angle);
+    }
 };
 
 #endif

@@ -27,38 +27,60 @@ const chr kDefinitionTable[] = "e-data/bullet";
 
 BulletAnimatorFactory* NewAnimatorFactory(int kind, const chr* file) {
     switch (kind) {
-        case 0: return new NullAnimatorFactory();
-        case 1: return new SpriteAnimatorFactory(file);
-        default: ZK_THROW("Unknow bullet animator factory id", 54);
+        case 0:
+            return new NullAnimatorFactory();
+        case 1:
+            return new SpriteAnimatorFactory(file);
+        default:
+            ZK_THROW("Unknow bullet animator factory id", 54);
     }
 }
 
 BulletMovementFactory* NewMovementFactory(int kind, const chr* file) {
     switch (kind) {
-        case 0: return new StillMovementFactory();
-        case 1: return new BallisticMovementFactory(file);
-        case 2: return new RollingMovementFactory(file);
-        case 3: return new ApexMovementFactory(file);
-        case 4: return new DropMovementFactory(file);
-        case 5: return new FuseMovementFactory(file);
-        case 6: return new HomingMovementFactory(file);
-        case 7: return new RideMovementFactory(file);
-        default: ZK_THROW("Unknow bullet movement factory id", 95);
+        case 0:
+            return new StillMovementFactory();
+        case 1:
+            return new BallisticMovementFactory(file);
+        case 2:
+            return new RollingMovementFactory(file);
+        case 3:
+            return new ApexMovementFactory(file);
+        case 4:
+            return new DropMovementFactory(file);
+        case 5:
+            return new FuseMovementFactory(file);
+        case 6:
+            return new HomingMovementFactory(file);
+        case 7:
+            return new RideMovementFactory(file);
+        default:
+            ZK_THROW("Unknow bullet movement factory id", 95);
     }
 }
 
 BulletParticleFactory* NewParticleFactory(int kind, const chr* file) {
     switch (kind) {
-        case 0: return new NullParticleFactory();
-        case 1: return new AfterimageParticleFactory(file);
-        case 2: return new RibbonParticleFactory(file);
-        case 3: return new SmokeParticleFactory();
-        case 4: return new SpriteTrailParticleFactory(file);
-        case 5: return new SilentTrailParticleFactory(file);
-        case 6: return new EffectTrailParticleFactory(file);
-        case 7: return new ColumnParticleFactory(file);
-        case 8: return new GrowingSpriteParticleFactory(file);
-        default: ZK_THROW("Unknow bullet particle factory id", 139);
+        case 0:
+            return new NullParticleFactory();
+        case 1:
+            return new AfterimageParticleFactory(file);
+        case 2:
+            return new RibbonParticleFactory(file);
+        case 3:
+            return new SmokeParticleFactory();
+        case 4:
+            return new SpriteTrailParticleFactory(file);
+        case 5:
+            return new SilentTrailParticleFactory(file);
+        case 6:
+            return new EffectTrailParticleFactory(file);
+        case 7:
+            return new ColumnParticleFactory(file);
+        case 8:
+            return new GrowingSpriteParticleFactory(file);
+        default:
+            ZK_THROW("Unknow bullet particle factory id", 139);
     }
 }
 
@@ -66,10 +88,14 @@ constexpr int kProcessorKinds = 12;
 
 BulletProcessorFactory* NewProcessorFactory(int kind, const chr* file) {
     switch (kind) {
-        case 0: return new NullProcessorFactory();
-        case 1: return new ExplosionProcessorFactory(file);
-        case 2: return new SplitProcessorFactory(file);
-        case 3: return new SpawnProcessorFactory(file);
+        case 0:
+            return new NullProcessorFactory();
+        case 1:
+            return new ExplosionProcessorFactory(file);
+        case 2:
+            return new SplitProcessorFactory(file);
+        case 3:
+            return new SpawnProcessorFactory(file);
         default:
             if (kind >= kProcessorKinds) ZK_THROW("Unknow bullet processor factory id", 192);
             // The remaining kinds come from their own builder; until one is

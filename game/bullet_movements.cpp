@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
+#include "game/bullet_animators.h"
 #include "game/bullet_world.h"
 #include "game/data_reader.h"
-#include "game/bullet_animators.h"
 #include "game/engine.h"
 #include "game/fix_math.h"
 #include "game/globals.h"
@@ -360,10 +360,14 @@ void WindGravityMovementFactory::Load() {
 BulletMovement* WindGravityMovementFactory::Create() {
     Load();
     switch (kind) {
-        case 1: return new BallisticMovement(windFactor, gravity);
-        case 2: return new RollingMovement(windFactor, gravity);
-        case 3: return new ApexMovement(windFactor, gravity);
-        default: return new DropMovement();
+        case 1:
+            return new BallisticMovement(windFactor, gravity);
+        case 2:
+            return new RollingMovement(windFactor, gravity);
+        case 3:
+            return new ApexMovement(windFactor, gravity);
+        default:
+            return new DropMovement();
     }
 }
 

@@ -118,10 +118,14 @@ void FrameParticleFactory::Load() {
 BulletParticle* FrameParticleFactory::Create() {
     Load();
     switch (kind) {
-        case 4: return new SpriteTrailParticle(this);
-        case 5: return new SilentTrailParticle(this, -1);
-        case 7: return new ColumnParticle(this);
-        default: return new GrowingSpriteParticle(this);
+        case 4:
+            return new SpriteTrailParticle(this);
+        case 5:
+            return new SilentTrailParticle(this, -1);
+        case 7:
+            return new ColumnParticle(this);
+        default:
+            return new GrowingSpriteParticle(this);
     }
 }
 

@@ -100,8 +100,7 @@ public:
 // Kinds 4, 5, 7 and 8: a frame file (frames, sequence, values).
 class FrameParticleFactory : public BulletParticleFactory {
 public:
-    FrameParticleFactory(int kind, int minValues, const chr* file)
-        : kind(kind), minValues(minValues), fileName(file) {}
+    FrameParticleFactory(int kind, int minValues, const chr* file) : kind(kind), minValues(minValues), fileName(file) {}
     ~FrameParticleFactory() override;
     void Load() override;
     BulletParticle* Create() override;

@@ -50,7 +50,11 @@ public:
     virtual BulletProcessorFactory* CreateProcessorFactory(int /*kind*/, const chr* /*file*/) { return nullptr; }
 };
 
-// The binding in use; never null (the base class by default).
+// The binding in use; never null. By default the game's own: the Engine's
+// avatar list and its avatars, and the avatars' report line to the computer
+// opponents for the broadcast; the controllers' shot callbacks, pillars,
+// obstacles and processor kinds 4..11 stay with the base class's answers
+// until they are bound.
 extern BulletWorld* g_bulletWorld;
 
 #endif

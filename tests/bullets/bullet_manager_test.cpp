@@ -1,10 +1,10 @@
 // The bullet manager: catalogues, capacity, the per-frame pass (sub-bullets,
 // removal, lingering trails, camera) and drawing.
-#include "bullet_fixture.h"
-
 #include <cctype>
 
+#include "bullet_fixture.h"
 #include "game/bullet_animators.h"
+#include "game/bullet_bindings.h"
 #include "game/bullet_movements.h"
 #include "game/bullet_particles.h"
 #include "game/bullet_processors.h"
@@ -91,6 +91,16 @@ TEST_F(BulletManagerTest, DefinitionFieldsReachTheBullet) {
     EXPECT_EQ(manager.CreateBullet(nullptr, 6, 0, 0, 0, 0), nullptr) << "definition outside the table";
     EXPECT_EQ(manager.CreateBullet(nullptr, -1, 0, 0, 0, 0), nullptr);
     EXPECT_EQ(manager.Count(), 1);
+}
+
+TEST_F(BulletManagerTest, EngineFiringWithoutAChosenShotFiresRowZero) {
+    Load();
+    BulletBindings<EngineMembers> bindings;
+    bindings.BulletsFire(&manager, nullptr, -1, 10, 20, 8, Angle(0));
+    ASSERT_EQ(bindings.BulletsLiveCount(&manager), 1);
+    EXPECT_EQ(manager.Get(0)->elementState, 1) << "definition 0";
+    bindings.BulletsFire(&manager, nullptr, 99, 10, 20, 8, Angle(0));
+    EXPECT_EQ(manager.Count(), 1) << "a row outside the table makes no shot";
 }
 
 TEST_F(BulletManagerTest, IgnoresSpawnAtCapacity) {
@@ -265,26 +275,56 @@ struct BadCatalogue {
 };
 
 const BadCatalogue kBadCatalogues[] = {
-    {"animator kind 2", [](BulletCatalogues& c) { c.animators.push_back({2, "x"}); },
+    {"animator kind 2",
+     [](BulletCatalogues& c) {
+         c.animators.push_back({2, "x"});
+     },
      "Unknow bullet animator factory id", 54},
-    {"movement kind 8", [](BulletCatalogues& c) { c.movements.push_back({8, "x"}); },
+    {"movement kind 8",
+     [](BulletCatalogues& c) {
+         c.movements.push_back({8, "x"});
+     },
      "Unknow bullet movement factory id", 95},
-    {"particle kind 9", [](BulletCatalogues& c) { c.particles.push_back({9, "x"}); },
+    {"particle kind 9",
+     [](BulletCatalogues& c) {
+         c.particles.push_back({9, "x"});
+     },
      "Unknow bullet particle factory id", 139},
-    {"processor kind 12", [](BulletCatalogues& c) { c.processors.push_back({12, "x"}); },
+    {"processor kind 12",
+     [](BulletCatalogues& c) {
+         c.processors.push_back({12, "x"});
+     },
      "Unknow bullet processor factory id", 192},
     {"257 animators",
-     [](BulletCatalogues& c) { c.animators.assign(257, {0, "-"}); }, "Invalid data (e-data/bullet_animate)", 0},
+     [](BulletCatalogues& c) {
+         c.animators.assign(257, {0, "-"});
+     },
+     "Invalid data (e-data/bullet_animate)", 0},
     {"257 sounds", [](BulletCatalogues& c) { c.sounds.assign(257, "s"); }, "Invalid data (e-data/bullet_sound)", 0},
-    {"animator id outside", [](BulletCatalogues& c) { c.definitions.push_back({1, 0, 0, 0, 0, 0, 1, -1, -1}); },
+    {"animator id outside",
+     [](BulletCatalogues& c) {
+         c.definitions.push_back({1, 0, 0, 0, 0, 0, 1, -1, -1});
+     },
      "Invalid data (e-data/bullet)", 0},
-    {"movement id outside", [](BulletCatalogues& c) { c.definitions.push_back({0, 1, 0, 0, 0, 0, 1, -1, -1}); },
+    {"movement id outside",
+     [](BulletCatalogues& c) {
+         c.definitions.push_back({0, 1, 0, 0, 0, 0, 1, -1, -1});
+     },
      "Invalid data (e-data/bullet)", 0},
-    {"particle id outside", [](BulletCatalogues& c) { c.definitions.push_back({0, 0, 1, 0, 0, 0, 1, -1, -1}); },
+    {"particle id outside",
+     [](BulletCatalogues& c) {
+         c.definitions.push_back({0, 0, 1, 0, 0, 0, 1, -1, -1});
+     },
      "Invalid data (e-data/bullet)", 0},
-    {"processor id outside", [](BulletCatalogues& c) { c.definitions.push_back({0, 0, 0, 1, 0, 0, 1, -1, -1}); },
+    {"processor id outside",
+     [](BulletCatalogues& c) {
+         c.definitions.push_back({0, 0, 0, 1, 0, 0, 1, -1, -1});
+     },
      "Invalid data (e-data/bullet)", 0},
-    {"sound slot 256", [](BulletCatalogues& c) { c.definitions.push_back({0, 0, 0, 0, 0, 0, 1, 256, -1}); },
+    {"sound slot 256",
+     [](BulletCatalogues& c) {
+         c.definitions.push_back({0, 0, 0, 0, 0, 0, 1, 256, -1});
+     },
      "Invalid data (e-data/bullet)", 0},
 };
 

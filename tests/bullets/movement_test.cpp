@@ -1,7 +1,6 @@
 // Bullet movements: flight under wind and gravity, contact tests against
 // avatars and a small hand-made terrain, and each kind's end of flight.
 #include "bullet_fixture.h"
-
 #include "game/bullet_animators.h"
 #include "game/bullet_movements.h"
 #include "game/bullet_particles.h"

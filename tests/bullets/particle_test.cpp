@@ -1,7 +1,6 @@
 // Bullet particles: each kind's life over frames (recording while the bullet
 // flies, draining afterwards) and what it draws on a recording target.
 #include "bullet_fixture.h"
-
 #include "game/bullet_animators.h"
 #include "game/bullet_movements.h"
 #include "game/bullet_particles.h"

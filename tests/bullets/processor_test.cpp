@@ -1,14 +1,21 @@
 // Bullet processors: explosion radii by hit, the split's fan of children
 // (random draws in order, what a pillar gave the parent), the spawn's modes.
 #include "bullet_fixture.h"
-
 #include "game/bullet_particles.h"
 #include "game/bullet_processors.h"
 
 namespace {
 
-enum Proc { kExplode = 1, kExplodeShrinking = 2, kExplodeNothing = 3, kSplit = 4, kSubBullets = 5, kRain = 6,
-            kPillar = 7, kObstacle = 8 };
+enum Proc {
+    kExplode = 1,
+    kExplodeShrinking = 2,
+    kExplodeNothing = 3,
+    kSplit = 4,
+    kSubBullets = 5,
+    kRain = 6,
+    kPillar = 7,
+    kObstacle = 8
+};
 
 class ProcessorTest : public BulletFixture {
 protected:
@@ -19,19 +26,15 @@ protected:
         archive.AddValues("flat", {0, 0});
         archive.Add("silent", FrameFile({{4, 4}}, {0}, {}));
         const std::vector<std::pair<std::string, std::vector<int>>> processors = {
-            {"explode", {40, 20, 0, 2, 0, 0}},
-            {"shrink", {40, 20, 1, 1, 0}},
-            {"nothing", {40, 20, 2, 1, 0}},
-            {"split", {0, 0, 3, 0, 0, 0, 1, 0}},
-            {"sub", {5, 6, 0, 0, 0, 2, 0, 0, 0}},
-            {"rain", {0, 0, 1, 50, 3, 5, 0, 0, 0, 0, 0, 0}},
-            {"pillar", {0, 0, 2, 3, 0, 1, 9, 0}},
-            {"obstacle", {0, 0, 3, 0, 0, 1, 4, 0}},
+            {"explode", {40, 20, 0, 2, 0, 0}},    {"shrink", {40, 20, 1, 1, 0}},
+            {"nothing", {40, 20, 2, 1, 0}},       {"split", {0, 0, 3, 0, 0, 0, 1, 0}},
+            {"sub", {5, 6, 0, 0, 0, 2, 0, 0, 0}}, {"rain", {0, 0, 1, 50, 3, 5, 0, 0, 0, 0, 0, 0}},
+            {"pillar", {0, 0, 2, 3, 0, 1, 9, 0}}, {"obstacle", {0, 0, 3, 0, 0, 1, 4, 0}},
         };
         for (auto& p : processors) {
             cat.processors.push_back({p.first == "explode" || p.first == "shrink" || p.first == "nothing" ? 1
-                                      : p.first == "split"                                               ? 2
-                                                                                                         : 3,
+                                      : p.first == "split"                                                ? 2
+                                                                                                          : 3,
                                       p.first});
             DataWriter w(DataForm::Text);
             for (int v : p.second) w.U16(static_cast<uint16_t>(v));

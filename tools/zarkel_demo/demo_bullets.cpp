@@ -208,7 +208,8 @@ void WriteBullets(const DemoOutput& out) {
                    {{0, "-"}, {1, "e-data/bullet_ball"}, {1, "e-data/bullet_arrow"}, {1, "e-data/bullet_pellet"}});
     {
         std::vector<Frame> frames;
-        for (int i = 0; i < 4; i++) frames.push_back({Ball(6, i, 200, 80, 40), 7, 7, "bullet/ball/0" + std::to_string(i)});
+        for (int i = 0; i < 4; i++)
+            frames.push_back({Ball(6, i, 200, 80, 40), 7, 7, "bullet/ball/0" + std::to_string(i)});
         DataWriter w(DataForm::Text);
         WriteFrames(w, frames, {0, 1, 2, 3}, {0}, true);
         WriteTable(out, "e-data/bullet_ball", w);
@@ -290,15 +291,15 @@ void WriteBullets(const DemoOutput& out) {
     WriteU16s(out, "e-data/bullet_particle_sparks", {7}, DataForm::Text);  // the effects' spark trail row
     {
         DataWriter w(DataForm::Text);
-        std::vector<Frame> frames = {{Beam(0), 6, 8, "bullet/particle/column_0"}, {Beam(1), 6, 8, "bullet/particle/column_1"}};
+        std::vector<Frame> frames = {{Beam(0), 6, 8, "bullet/particle/column_0"},
+                                     {Beam(1), 6, 8, "bullet/particle/column_1"}};
         WriteFrames(w, frames, {0, 1}, {0xA0FFFFFFu, 0, 0});
         WriteTable(out, "e-data/bullet_particle_column", w);
         for (const Frame& f : frames) WriteTga(out, f);
     }
     {
         DataWriter w(DataForm::Binary);
-        WriteFrames(w, {{Star(15, 0), 7, 7, ""}, {Star(15, 1), 7, 7, ""}}, {0, 1, 0, 1, 0, 1},
-                    {0x90FFFFFFu, 0, 0, 2});
+        WriteFrames(w, {{Star(15, 0), 7, 7, ""}, {Star(15, 1), 7, 7, ""}}, {0, 1, 0, 1, 0, 1}, {0x90FFFFFFu, 0, 0, 2});
         WriteTable(out, "e-data/bullet_particle_glow", w);
     }
 
@@ -342,18 +343,18 @@ void WriteBullets(const DemoOutput& out) {
     // --- definitions: animator, movement, particle, processor, element
     // state, power, max hits, fire sound slot, hit sound slot ---
     const std::vector<std::vector<int>> definitions = {
-        {1, 1, 1, 1, 0, 100, 1, 0, 1},   // 0
-        {1, 2, 3, 2, 1, 80, 3, 0, 1},    // 1
-        {2, 3, 4, 3, 2, 60, 1, 0, 1},    // 2
-        {1, 4, 2, 4, 3, 70, 1, 0, 1},    // 3
-        {1, 5, 5, 1, 0, 90, 1, 0, 1},    // 4
-        {2, 6, 6, 1, 4, 90, 1, 0, 1},    // 5
-        {1, 7, 7, 0, 0, 0, 1, 0, 1},     // 6
-        {0, 0, 8, 5, 0, 50, 1, -1, 1},   // 7
-        {1, 1, 8, 6, 0, 40, 1, 0, 1},    // 8
-        {3, 1, 0, 8, 0, 30, 1, -1, 1},   // 9
-        {1, 1, 1, 7, 0, 40, 1, 0, 1},    // 10
-        {0, 8, 1, 1, 0, 100, 1, 0, 1},   // 11
+        {1, 1, 1, 1, 0, 100, 1, 0, 1},  // 0
+        {1, 2, 3, 2, 1, 80, 3, 0, 1},   // 1
+        {2, 3, 4, 3, 2, 60, 1, 0, 1},   // 2
+        {1, 4, 2, 4, 3, 70, 1, 0, 1},   // 3
+        {1, 5, 5, 1, 0, 90, 1, 0, 1},   // 4
+        {2, 6, 6, 1, 4, 90, 1, 0, 1},   // 5
+        {1, 7, 7, 0, 0, 0, 1, 0, 1},    // 6
+        {0, 0, 8, 5, 0, 50, 1, -1, 1},  // 7
+        {1, 1, 8, 6, 0, 40, 1, 0, 1},   // 8
+        {3, 1, 0, 8, 0, 30, 1, -1, 1},  // 9
+        {1, 1, 1, 7, 0, 40, 1, 0, 1},   // 10
+        {0, 8, 1, 1, 0, 100, 1, 0, 1},  // 11
     };
     DataWriter w(DataForm::Binary);
     w.U16(uint16_t(definitions.size()));
