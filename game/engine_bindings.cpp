@@ -11,8 +11,11 @@
 #include "game/effect_world.h"
 #include "game/engine_members.h"
 #include "game/globals.h"
+#include "game/obstacle.h"
+#include "game/pillar.h"
 #include "game/screen_manager.h"
 #include "game/sound_manager_ex.h"
+#include "game/stage_script.h"
 #include "game/terrain.h"
 #include "game/weather_controller.h"
 #include "library/random_generator.h"
@@ -59,6 +62,32 @@ public:
     void EffectsUpdate(EffectManager* e) override { e->Update(); }
     void EffectsDraw(EffectManager* e, Graphics* g, int layer) override { e->Draw(g, layer); }
     void EffectsClear(EffectManager* e) override { e->Clear(); }
+
+    PillarManager* NewPillarManager() override { return new PillarManager(); }
+    void Delete(PillarManager* p) override { delete p; }
+    void PillarsLoad(PillarManager* p) override { p->Load(); }
+    void PillarsUpdate(PillarManager* p) override { p->Update(); }
+    void PillarsDraw(PillarManager* p, Graphics* g) override { p->Draw(g); }
+    void PillarsClear(PillarManager* p) override { p->Clear(); }
+    bool PillarsIsBusy(PillarManager* p) override { return p->IsBusy(); }
+    void PillarsMarkTurnEnded(PillarManager* p) override { p->MarkTurnEnded(); }
+
+    ObstacleManager* NewObstacleManager() override { return new ObstacleManager(); }
+    void Delete(ObstacleManager* o) override { delete o; }
+    void ObstaclesLoad(ObstacleManager* o) override { o->Load(); }
+    void ObstaclesUpdate(ObstacleManager* o) override { o->Update(); }
+    void ObstaclesDraw(ObstacleManager* o, Graphics* g) override { o->Draw(g); }
+    void ObstaclesClear(ObstacleManager* o) override { o->Clear(); }
+    void ObstaclesTurnStep(ObstacleManager* o) override { o->TurnStep(); }
+    bool ObstaclesAnyBusy(ObstacleManager* o) override { return o->AnyBusy(); }
+
+    StageScript* NewStageScript() override { return new StageScript(); }
+    void Delete(StageScript* s) override { delete s; }
+    void StageScriptLoad(StageScript* s, int stage) override { s->Load(stage); }
+    void StageScriptReset(StageScript* s) override { s->Reset(); }
+    bool StageScriptHasEvent(StageScript* s) override { return s->HasEvent(); }
+    void StageScriptApply(StageScript* s) override { s->Apply(); }
+    void StageScriptEndOfTurnStep(StageScript* s) override { s->EndOfTurnStep(); }
 
     // Computer opponents. The avatars report their moves and hits to the
     // battle's controller list from the moment it exists.

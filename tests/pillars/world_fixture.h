@@ -1,0 +1,193 @@
+// Test doubles for the pillars, obstacles and stage scripts: the effects'
+// battle fixture (memory archive, fake images, recording drawing target,
+// Engine) plus a scripted battle generator, a hand-made terrain mask, an
+// avatar list, recording engine bindings and bullets whose particles tell their rows.
+#ifndef ZARKEL_TESTS_PILLARS_WORLD_FIXTURE_H
+#define ZARKEL_TESTS_PILLARS_WORLD_FIXTURE_H
+
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "effects/battle_fixture.h"
+#include "game/avatar.h"
+#include "game/avatar_list.h"
+#include "game/bullet.h"
+#include "game/bullet_manager.h"
+#include "game/engine_members.h"
+#include "game/pillar.h"
+#include "game/terrain.h"
+
+// The battle generator with scripted answers (each taken modulo the bound);
+// the real sequence once the script is used up. Records every bound.
+class ScriptedLcg : public LcgRandomGenerator {
+public:
+    uint32 Next(uint32 n) override {
+        bounds.push_back(n);
+        if (script.empty()) return LcgRandomGenerator::Next(n);
+        uint32 v = script.front();
+        script.pop_front();
+        return n == 0 ? 0 : v % n;
+    }
+    std::deque<uint32> script;
+    std::vector<uint32> bounds;
+};
+
+struct AbilityCall {
+    int id;
+    Avatar* avatar;
+};
+
+class WorldMembers : public EngineMembers {
+public:
+    void AbilityApply(int id, Avatar* avatar) override { abilities.push_back({id, avatar}); }
+    std::vector<AbilityCall> abilities;
+};
+
+struct ScaleCall {
+    Image* image;
+    Rect source, destination;
+    uint32 colour;
+};
+
+// Also records scaled images (the pillars' columns).
+class WorldGraphics : public RecordingGraphics {
+public:
+    void DrawScaleImage(Image* image, const Rect& source, const Rect& destination, uint32 flags) override {
+        EXPECT_TRUE(acquired);
+        EXPECT_EQ(flags, 0u);
+        scaled.push_back({image, source, destination, colour});
+    }
+    std::vector<ScaleCall> scaled;
+};
+
+// A movement that stays where it is put (the pillars read and replace it).
+class TestMovement : public BulletMovement {
+public:
+    TestMovement(int32 px, int32 py, int32 pvx, int32 pvy) {
+        x = px;
+        y = py;
+        vx = pvx;
+        vy = pvy;
+    }
+    bool IsVisible() override { return true; }
+    int Update(Bullet*) override { return 0; }
+};
+
+// Particles of the bullet catalogue's rows, known by their factory.
+class RowParticleFactory : public BulletParticleFactory {
+public:
+    explicit RowParticleFactory(int row) : row(row) {}
+    void Load() override {}
+    BulletParticle* Create() override;
+    int row;
+};
+
+class RowParticle : public BulletParticle {
+public:
+    explicit RowParticle(BulletParticleFactory* f) : BulletParticle(f) {}
+    bool IsActive() override { return true; }
+    void Update(Bullet*) override {}
+    void Draw(Graphics*) override {}
+};
+
+inline BulletParticle* RowParticleFactory::Create() { return new RowParticle(this); }
+
+// Rows of a bullet's particles (the trail's slot 0 holds the bullet's own
+// trail, none here).
+inline std::vector<int> ParticleRows(BulletParticle** list, int count) {
+    std::vector<int> rows;
+    for (int i = 0; i < count; ++i) {
+        if (list[i]) rows.push_back(static_cast<RowParticleFactory*>(list[i]->GetFactory())->row);
+    }
+    return rows;
+}
+
+// A real bullet of the given element state on a TestMovement.
+inline std::unique_ptr<Bullet> MakeBullet(int state, int32 x = 0, int32 y = 0, int32 vx = 0, int32 vy = 0) {
+    return std::make_unique<Bullet>(nullptr, new TestMovement(x, y, vx, vy), nullptr, nullptr, nullptr, state, 100, 1,
+                                    -1, -1);
+}
+
+inline PillarBounceMovement* Caught(Bullet* b) { return dynamic_cast<PillarBounceMovement*>(b->movement); }
+
+class WorldFixture : public BattleFixture {
+protected:
+    static constexpr int kWidth = 400;
+    static constexpr int kHeight = 300;
+
+    void SetUp() override {
+        BattleFixture::SetUp();
+        previousMembers = g_engineMembers;
+        g_engineMembers = &members;
+        for (int row = 0; row < 16; ++row) bullets.particleFactories[row] = new RowParticleFactory(row);
+        bullets.particleCount = 16;
+        engine->bullets = &bullets;
+        engine->battleRandom = &scripted;
+        engine->worldWidth = kWidth;
+        engine->worldHeight = kHeight;
+        engine->viewWidth = 200;
+        engine->viewHeight = 150;
+    }
+    void TearDown() override {
+        engine->terrain = nullptr;
+        engine->avatars = nullptr;
+        engine->pillars = nullptr;
+        engine->obstacles = nullptr;
+        engine->stageScript = nullptr;
+        engine->weather = nullptr;
+        engine->turnQueue = nullptr;
+        engine->bullets = nullptr;
+        g_engineMembers = previousMembers;
+        BattleFixture::TearDown();
+    }
+
+    // Column x solid from top(x) down; installs the terrain in the Engine.
+    void SetGround(const std::function<int(int)>& top) {
+        delete[] terrain.mask;
+        terrain.mask = new uint8[kWidth * kHeight]();
+        for (int x = 0; x < kWidth; ++x)
+            for (int y = top(x); y < kHeight; ++y)
+                if (y >= 0) terrain.mask[y * kWidth + x] = Terrain::kSolid;
+        terrain.terrainWidth = terrain.worldWidth = kWidth;
+        terrain.terrainHeight = terrain.worldHeight = kHeight;
+        engine->terrain = &terrain;
+    }
+
+    // A plain avatar with its feet at (x, y) as given (not settled on the
+    // ground), added to the Engine's list.
+    Avatar* AddAvatar(int x, int y) {
+        CombatantSetup s;
+        std::memset(&s, 0, sizeof s);
+        s.x = x;
+        s.y = y;
+        s.facesRight = 1;
+        std::strcpy(s.profile.name, "Tester");
+        s.profile.maxHp = 1000;
+        s.profile.maxMana = 100;
+        s.profile.climbAngle = 60;
+        for (int32& id : s.profile.skills) id = -1;
+        for (int32& id : s.profile.items) id = -1;
+        Avatar* a = new Avatar();
+        a->Init(avatars.count, &s);
+        a->x = x;
+        a->y = y;
+        avatars.avatars[avatars.count++] = a;
+        engine->avatars = &avatars;
+        return a;
+    }
+
+    ScriptedLcg scripted;
+    WorldMembers members;
+    BulletManager bullets;  // its particle rows only
+    WorldGraphics graphics;
+    Terrain terrain;
+    AvatarList avatars;
+
+private:
+    EngineMembers* previousMembers = nullptr;
+};
+
+#endif
