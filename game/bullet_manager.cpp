@@ -6,6 +6,7 @@
 #include "game/bullet_movements.h"
 #include "game/bullet_particles.h"
 #include "game/bullet_processors.h"
+#include "game/bullet_processors_other.h"
 #include "game/bullet_world.h"
 #include "game/data_reader.h"
 #include "game/engine.h"
@@ -88,14 +89,18 @@ constexpr int kProcessorKinds = 12;
 
 BulletProcessorFactory* NewProcessorFactory(int kind, const chr* file) {
     switch (kind) {
-        case 0:
-            return new NullProcessorFactory();
-        case 1:
-            return new ExplosionProcessorFactory(file);
-        case 2:
-            return new SplitProcessorFactory(file);
-        case 3:
-            return new SpawnProcessorFactory(file);
+        case 0: return new NullProcessorFactory();
+        case 1: return new ExplosionProcessorFactory(file);
+        case 2: return new SplitProcessorFactory(file);
+        case 3: return new SpawnProcessorFactory(file);
+        case 4: return new MarkProcessorFactory(file);
+        case 5: return new InertProcessorFactory5(file);
+        case 6: return new TeleportProcessorFactory(file);
+        case 7: return new AbilityProcessorFactory(file);
+        case 8: return new InertProcessorFactory8(file);
+        case 9: return new InertProcessorFactory9(file);
+        case 10: return new InertProcessorFactory10(file);
+        case 11: return new FanProcessorFactory(file);
         default:
             if (kind >= kProcessorKinds) ZK_THROW("Unknow bullet processor factory id", 192);
             // The remaining kinds come from their own builder; until one is
