@@ -24,8 +24,8 @@ constexpr int kTimerX = 356, kTimerY = 50;
 constexpr int kTimerDotDrop = 23;    // the dot sits this far below the top
 constexpr int kTimerSmallDrop = 10;  // the hundredths likewise
 constexpr int kFramesPerSecond = 20;
-constexpr int kAnchorDistance = 20;  // aim display's centre from the feet, pixels
-constexpr int kCompassX = 165, kCompassY = 53;  // from item 5
+constexpr int kAnchorDistance = 20;                   // aim display's centre from the feet, pixels
+constexpr int kCompassX = 165, kCompassY = 53;        // from item 5
 constexpr int kCompassFacing = 20, kCompassAim = 15;  // needle lengths, pixels
 constexpr int kMinimapX = 540, kMinimapY = 5;
 constexpr int kListNameX = 5, kListDelayX = 70, kListRow = 10;
@@ -174,9 +174,7 @@ void InGameConsole::DrawAim(Graphics2D* g, const Angle& facing, const Angle& aim
 
 void InGameConsole::DrawGauges(Graphics2D* g, int cx, int cy) {
     Engine* e = g_engine;
-    auto at = [&](int item) {
-        return Point(cx + itemPositions[item - 1].x, cy + itemPositions[item - 1].y);
-    };
+    auto at = [&](int item) { return Point(cx + itemPositions[item - 1].x, cy + itemPositions[item - 1].y); };
 
     // Move points left; a combatant without move points shows an empty gauge.
     if (TiledImage* move = TiledItem(14)) {
