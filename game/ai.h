@@ -146,10 +146,11 @@ public:
     // One side's search for a place to shoot from: step -1 with negative
     // limit and near for the left, +1 with positive ones for the right.
     void SearchWalkTarget(int limit, int near, int step, AiWalkSearch* out);
-    // Whether the avatar could aim at a listed angle from dx pixels away;
-    // writes walkable (not for places within 5 pixels of a world edge),
-    // angle, score and surfaceY (the last three only when it answers true).
-    // probedY, when given, gets the surface row found there in any case.
+    // Whether the avatar could aim at a listed angle from dx pixels away.
+    // A place within 5 pixels of a world edge writes nothing; any other
+    // writes walkable, and score once it gets that far; angle and surfaceY
+    // only when it answers true. probedY, when given, gets the surface row
+    // found at any tested place.
     bool TestAimFrom(int dx, int* walkable, int* angle, int* score, int* surfaceY, int* probedY = nullptr);
     // Both searches, then the walk amount by `choice`; 1 when it set one.
     enum WalkChoice { kFarther, kRelative, kCoin };
@@ -194,7 +195,7 @@ public:
     int MoveOption(int a, int b);
 };
 
-// Aim error 90, walks towards what it saw land or the one that hit it.
+// Aim error 90; its walk weighs where shots landed and whether it was hit.
 class AiControllerA : public AiController {
 public:
     AiControllerA() : AiController(90) {}
@@ -203,7 +204,7 @@ public:
     int MoveOption2(int a, int b) override;
 };
 
-// Aim error 40, keeps away from ledges and edges.
+// Aim error 40; its walk also weighs ledges and the world's edges.
 class AiControllerC : public AiController {
 public:
     AiControllerC() : AiController(40) {}

@@ -34,7 +34,17 @@ public:
     void AvatarFace(Avatar* a, bool left) override { a->Face(left); }
     int AvatarHasStatus(Avatar* a, int s) override { return a->HasStatus(s) ? 1 : 0; }
     const AvatarProfile* AvatarProfileOf(Avatar* a) override { return &a->profile; }
-    void Fire(Engine*, int power, Angle angle, int delay) override { fires.push_back({power, angle.value, delay}); }
+    void Fire(Engine* e, int power, Angle angle, int delay) override {
+        fires.push_back({power, angle.value, delay});
+        e->turnState = ShotInProgress;  // as the real shot does
+    }
+    // The turn machine's view of the avatars and controllers.
+    int AvatarX(Avatar* a) override { return a->x; }
+    int AvatarY(Avatar* a) override { return a->y; }
+    int AvatarGetCurrentState(Avatar* a) override { return a->GetCurrentState(); }
+    Angle AvatarFacing(Avatar* a) override { return a->facing; }
+    int AvatarGetTurnDelay(Avatar* a) override { return a->GetTurnDelay(); }
+    void AiRun(AiController* c) override { c->Run(); }
 
     std::vector<bool> walks;  // true = a step to the left
     std::vector<FiredShot> fires;

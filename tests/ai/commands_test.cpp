@@ -1,6 +1,7 @@
 // The command queue, its executors and the run loop, through the Engine's
 // walking, firing and end-of-turn operations.
 #include "ai/ai_fixture.h"
+#include "game/turn_queue.h"
 
 class AiCommandTest : public AiTest {
 protected:
@@ -104,4 +105,37 @@ TEST_F(AiCommandTest, PausedBattleHoldsTheComputerTurn) {
     engine.running = 1;
     c.Run();
     EXPECT_EQ(members.walks.size(), 1u);
+}
+
+TEST_F(AiTest, TurnMachineHandsTheTurnToTheController) {
+    Place({{300, 0}, {500, 1}});
+    AiControllerC c;
+    c.Attach(list.Get(0));
+    list.Get(0)->profile.turnDelay = 100;
+    TurnQueue queue;
+    TurnQueueSetup setup{{0, 1}, {0, 1}, 2, 0, 0, 0};
+    queue.Init(&setup);
+    engine.turnQueue = &queue;
+    engine.controllers[0] = &c;
+    engine.turnState = BeginTurn;
+    engine.moveBudget = 0;
+    Seed(9);
+    int frames = 0;
+    bool computerTurn = false;
+    while (frames < 100 && !(frames > 0 && engine.turnState == CheckStageEvent)) {
+        engine.UpdateTurn(0, 0, 0);
+        list.UpdateAll();
+        computerTurn |= engine.turnState == ComputerControl;
+        ++frames;
+    }
+    engine.controllers[0] = nullptr;
+    engine.turnQueue = nullptr;
+    EXPECT_TRUE(computerTurn);
+    EXPECT_EQ(engine.moveBudget, 100);  // the profile's move points
+    ASSERT_EQ(members.fires.size(), 1u);
+    EXPECT_EQ(members.fires[0].angle, c.lastAngle);
+    EXPECT_EQ(members.fires[0].power, c.lastPower);
+    EXPECT_EQ(queue.turnsTaken, 1);
+    EXPECT_EQ(queue.Front(), 1);
+    EXPECT_LT(frames, 100);
 }
