@@ -2,16 +2,18 @@
 // the Engine (none while it has no list).
 #include "game/bullet_world.h"
 
+#include "game/ai.h"
 #include "game/avatar.h"
 #include "game/avatar_list.h"
 #include "game/bullet.h"
 #include "game/engine.h"
+#include "game/pillar_bullet_bindings.h"
 
 namespace {
 
 AvatarList* Avatars() { return g_engine ? g_engine->avatars : nullptr; }
 
-class GameBulletWorld : public BulletWorld {
+class GameBulletWorld : public PillarBulletBindings<BulletWorld> {
 public:
     int FindHit(int x0, int y0, int x1, int y1, int* hitX, int* hitY) override {
         AvatarList* list = Avatars();
@@ -38,6 +40,12 @@ public:
     void StartRide(Avatar* avatar, int x, int y, const Angle& angle) override { avatar->StartRide(x, y, angle.value); }
     void Settle(Avatar* avatar) override { avatar->Settle(); }
     bool HasController(Avatar* avatar) override { return avatar->HasController(); }
+    void OnShotHitGround(Avatar* avatar, int x, int y) override {
+        if (avatar->controller) avatar->controller->OnShotHitGround(x, y);
+    }
+    void OnShotFlying(Avatar* avatar) override {
+        if (avatar->controller) avatar->controller->OnShotFlying();
+    }
     void Broadcast(int type, int a, int b) override {
         if (g_avatarAiHooks) g_avatarAiHooks->Broadcast(type, a, b);
     }
