@@ -174,17 +174,30 @@ DemoBattleSetup DemoTestInit() {
     // maxHp, maxMana, manaRegen, appearance, attack, defence, movePoints,
     // turnDelay, 5 resistances, climbAngle, aimRange, 3 skills, 6 items,
     // 11 equipment (the last is the weapon).
-    auto make = [](int team, const char* name, int hp, int appearance, int attack, int delay, int weapon) {
+    // Skill slot 0 is the turn's normal shot: without it a turn fires nothing.
+    // Team-mates share one set of items.
+    struct Slots {
+        int32_t skills[3];
+        int32_t items[6];
+    };
+    auto make = [](int team, const char* name, int hp, int appearance, int attack, int delay, int weapon,
+                   const Slots& slots) {
         DemoCombatant c{team, name, {}};
         int32_t v[35] = {hp, 100, 10, appearance, attack, 20, 120, delay, 0, 0, 0, 0, 0, 60, 40,
                          -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, weapon};
+        for (int i = 0; i < 3; ++i) v[15 + i] = slots.skills[i];
+        for (int i = 0; i < 6; ++i) v[18 + i] = slots.items[i];
         for (int i = 0; i < 35; ++i) c.values[i] = v[i];
         return c;
     };
-    s.combatants.push_back(make(0, "Arlen", 500, 0, 60, 600, 0));
-    s.combatants.push_back(make(1, "Brisk", 480, 1, 64, 620, 6));
-    s.combatants.push_back(make(0, "Corra", 520, 1, 58, 580, 8));
-    s.combatants.push_back(make(1, "Dunmore", 460, 0, 66, 640, 9));
+    const Slots arlen{{0, 2, 4}, {22, 17, 24, 19, 11, 28}};
+    const Slots brisk{{26, 3, 8}, {23, 25, 10, 9, 27, 30}};
+    const Slots corra{{0, 6, 18}, {22, 17, 24, 19, 11, 28}};
+    const Slots dunmore{{0, 21, 5}, {23, 25, 10, 9, 27, 30}};
+    s.combatants.push_back(make(0, "Arlen", 500, 0, 60, 600, 0, arlen));
+    s.combatants.push_back(make(1, "Brisk", 480, 1, 64, 620, 6, brisk));
+    s.combatants.push_back(make(0, "Corra", 520, 1, 58, 580, 8, corra));
+    s.combatants.push_back(make(1, "Dunmore", 460, 0, 66, 640, 9, dunmore));
     return s;
 }
 
