@@ -9,12 +9,13 @@
 #include "game/avatar_list.h"
 #include "game/bullet.h"
 #include "game/engine.h"
+#include "game/pillar_bullet_bindings.h"
 
 namespace {
 
 AvatarList* Avatars() { return g_engine ? g_engine->avatars : nullptr; }
 
-class GameBulletWorld : public BulletWorld {
+class GameBulletWorld : public PillarBulletBindings<BulletWorld> {
 public:
     int FindHit(int x0, int y0, int x1, int y1, int* hitX, int* hitY) override {
         AvatarList* list = Avatars();

@@ -6,11 +6,14 @@
 #include "game/ai.h"
 #include "game/ai_list.h"
 #include "game/avatar.h"
+#include "game/avatar_list.h"
 #include "game/avatar_database.h"
+#include "game/bullet_bindings.h"
 #include "game/effect_manager.h"
 #include "game/effect_world.h"
 #include "game/engine_members.h"
 #include "game/globals.h"
+#include "game/in_game_console.h"
 #include "game/obstacle.h"
 #include "game/pillar.h"
 #include "game/screen_manager.h"
@@ -22,7 +25,7 @@
 
 namespace {
 
-class GameMembers : public AbilityBindings<EngineMembers> {
+class GameMembers : public AbilityBindings<BulletBindings<EngineMembers>> {
 public:
     Terrain* NewTerrain() override { return new Terrain(); }
     void Delete(Terrain* t) override { delete t; }
@@ -46,6 +49,41 @@ public:
     void TerrainDrawMinimap(Terrain* t, Graphics2D* g, int x, int y, int current, int mode) override {
         t->DrawMinimap(g, x, y, current, mode);
     }
+
+    // The avatar list owns its avatars; deleting it deletes them.
+    AvatarList* NewAvatarList() override { return new AvatarList(); }
+    void Delete(AvatarList* l) override { delete l; }
+    void AvatarListCreate(AvatarList* l, const CombatantList* setup) override { l->Create(setup); }
+    int AvatarListCount(AvatarList* l) override { return l->Count(); }
+    Avatar* AvatarListGet(AvatarList* l, int i) override { return l->Get(i); }
+    void AvatarListSetWorldSize(AvatarList* l, int w, int h) override { l->SetWorldSize(w, h); }
+    void AvatarListSetViewportPosition(AvatarList* l, int x, int y) override { l->SetViewportPosition(x, y); }
+    void AvatarListSetViewportSize(AvatarList* l, int w, int h) override { l->SetViewportSize(w, h); }
+    void AvatarListSetScroll(AvatarList* l, int x, int y) override { l->SetScroll(x, y); }
+    void AvatarListUpdateAll(AvatarList* l) override { l->UpdateAll(); }
+    void AvatarListDrawAll(AvatarList* l, Graphics* g, int team) override { l->DrawAll(g, team); }
+    void AvatarListClear(AvatarList* l) override { l->Clear(); }
+
+    int AvatarX(Avatar* a) override { return a->x; }
+    int AvatarY(Avatar* a) override { return a->y; }
+    int AvatarGetCurrentState(Avatar* a) override { return a->GetCurrentState(); }
+    int AvatarHp(Avatar* a) override { return a->hp; }
+    int AvatarMaxHp(Avatar* a) override { return a->profile.maxHp; }
+    int AvatarMana(Avatar* a) override { return a->mana; }
+    int AvatarMaxMana(Avatar* a) override { return a->profile.maxMana; }
+    int AvatarGetMovePoints(Avatar* a) override { return a->GetMovePoints(); }
+    const AvatarProfile* AvatarProfileOf(Avatar* a) override { return &a->profile; }
+    Angle AvatarFacing(Avatar* a) override { return a->facing; }
+    // A step succeeds when the avatar still walks after it: blocked, or
+    // stepping off an edge into a fall, costs no move points.
+    bool AvatarWalkStep(Avatar* a, bool left) override { return a->WalkStep(left) != 0; }
+    void AvatarFace(Avatar* a, bool left) override { a->Face(left); }
+    int AvatarHasStatus(Avatar* a, int status) override { return a->HasStatus(status) ? 1 : 0; }
+    int AvatarGetManaRegen(Avatar* a) override { return a->GetManaRegen(); }
+    void AvatarRestoreMana(Avatar* a, int n) override { a->RestoreMana(n); }
+    void AvatarEndTurn(Avatar* a) override { a->EndTurn(); }
+    void AvatarSettle(Avatar* a) override { a->Settle(); }
+    int AvatarGetTurnDelay(Avatar* a) override { return a->GetTurnDelay(); }
 
     WeatherController* NewWeatherController() override { return new WeatherController(); }
     void Delete(WeatherController* w) override { delete w; }
@@ -127,6 +165,13 @@ public:
     }
     void PlaySound(int handle) override {
         if (g_soundManager) g_soundManager->PlaySound(handle);
+    }
+
+    // Without a console there is no READY / GO to wait for.
+    bool IsReadyGoDone() override {
+        if (!g_screenManager) return true;
+        InGameConsole* console = dynamic_cast<InGameConsole*>(g_screenManager->GetScreen(ScreenManager::kConsoleSlot));
+        return console ? console->IsReadyGoDone() : true;
     }
 
     // The credits screen comes in over the current one.

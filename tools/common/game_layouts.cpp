@@ -174,16 +174,14 @@ DemoBattleSetup DemoTestInit() {
     // maxHp, maxMana, manaRegen, appearance, attack, defence, movePoints,
     // turnDelay, 5 resistances, climbAngle, aimRange, 3 skills, 6 items,
     // 11 equipment (the last is the weapon).
-    // Skill and item ids name rows of the demo ability tables; team-mates hold
-    // the same items (using one empties it for both).
+    // Skill slot 0 is the turn's normal shot: without it a turn fires nothing.
+    // Team-mates share one set of items.
     struct Slots {
         int32_t skills[3];
         int32_t items[6];
     };
-    const Slots team0Items = {{0, 0, 0}, {22, 17, 24, 19, 11, 28}};
-    const Slots team1Items = {{0, 0, 0}, {23, 25, 10, 9, 27, 30}};
     auto make = [](int team, const char* name, int hp, int appearance, int attack, int delay, int weapon,
-                   Slots slots) {
+                   const Slots& slots) {
         DemoCombatant c{team, name, {}};
         int32_t v[35] = {hp, 100, 10, appearance, attack, 20, 120, delay, 0, 0, 0, 0, 0, 60, 40,
                          -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, weapon};
@@ -192,16 +190,14 @@ DemoBattleSetup DemoTestInit() {
         for (int i = 0; i < 35; ++i) c.values[i] = v[i];
         return c;
     };
-    auto with = [](Slots items, int32_t a, int32_t b, int32_t c) {
-        items.skills[0] = a;
-        items.skills[1] = b;
-        items.skills[2] = c;
-        return items;
-    };
-    s.combatants.push_back(make(0, "Arlen", 500, 0, 60, 600, 0, with(team0Items, 0, 2, 4)));
-    s.combatants.push_back(make(1, "Brisk", 480, 1, 64, 620, 6, with(team1Items, 26, 3, 8)));
-    s.combatants.push_back(make(0, "Corra", 520, 1, 58, 580, 8, with(team0Items, 0, 6, 18)));
-    s.combatants.push_back(make(1, "Dunmore", 460, 0, 66, 640, 9, with(team1Items, 0, 21, 5)));
+    const Slots arlen{{0, 2, 4}, {22, 17, 24, 19, 11, 28}};
+    const Slots brisk{{26, 3, 8}, {23, 25, 10, 9, 27, 30}};
+    const Slots corra{{0, 6, 18}, {22, 17, 24, 19, 11, 28}};
+    const Slots dunmore{{0, 21, 5}, {23, 25, 10, 9, 27, 30}};
+    s.combatants.push_back(make(0, "Arlen", 500, 0, 60, 600, 0, arlen));
+    s.combatants.push_back(make(1, "Brisk", 480, 1, 64, 620, 6, brisk));
+    s.combatants.push_back(make(0, "Corra", 520, 1, 58, 580, 8, corra));
+    s.combatants.push_back(make(1, "Dunmore", 460, 0, 66, 640, 9, dunmore));
     return s;
 }
 
