@@ -119,7 +119,7 @@ std::vector<uint8_t> EncodeTGA(const Picture& picture, const TGAOptions& options
     out.push_back(options.idLength);
     out.push_back(0);                       // no colour map
     out.push_back(options.rle ? 10 : 2);    // true colour, raw or run-length
-    for (int i = 0; i < 5; ++i) out.push_back(0);  // colour-map specification
+    for (int i = 0; i < 5; ++i) out.push_back(0);  // colour-map fields (no map)
     Put16LE(out, 0);                        // x origin
     Put16LE(out, 0);                        // y origin
     Put16LE(out, uint32_t(picture.width));
