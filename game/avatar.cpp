@@ -17,8 +17,6 @@
 static const chr kErrorFile[] = "avatar";
 
 AvatarAiHooks* g_avatarAiHooks = nullptr;
-// Weak, so that the application's own definition takes its place.
-__attribute__((weak)) Font* g_uiFont = nullptr;
 
 namespace {
 

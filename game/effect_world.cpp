@@ -3,10 +3,6 @@
 #include "game/engine.h"
 #include "library/random_generator.h"
 
-// The application's global generator. Weak, so that the application's own
-// definition among the process-wide pointers takes its place when present.
-__attribute__((weak)) RandomGenerator* g_random = nullptr;
-
 namespace EffectWorld {
 
 int ViewOriginX() { return g_engine != nullptr ? g_engine->viewX : 0; }

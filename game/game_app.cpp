@@ -39,10 +39,7 @@ GameApp* g_app = nullptr;
 GraphicsDevice* g_graphicsDevice = nullptr;
 Input* g_inputDevice = nullptr;
 SoundDevice* g_soundDevice = nullptr;
-FontFactory* g_fontFactory = nullptr;
-RandomGenerator* g_random = nullptr;
 Timer* g_timer = nullptr;
-Font* g_uiFont = nullptr;
 
 namespace {
 
