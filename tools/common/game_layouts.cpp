@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "tools/common/demo_stages.h"
+
 namespace {
 
 using S = TableSlot;
@@ -190,15 +192,117 @@ DemoBattleSetup DemoTestInit() {
         for (int i = 0; i < 35; ++i) c.values[i] = v[i];
         return c;
     };
+    // Between them they carry every ability type, every effect kind, a
+    // volley (Double Shot) and a spread shot (Scatter); the computer
+    // opponents' records carry the remaining abilities.
     const Slots arlen{{0, 2, 4}, {22, 17, 24, 19, 11, 28}};
     const Slots brisk{{26, 3, 8}, {23, 25, 10, 9, 27, 30}};
-    const Slots corra{{0, 6, 18}, {22, 17, 24, 19, 11, 28}};
+    const Slots corra{{0, 1, 6}, {22, 17, 24, 19, 11, 28}};
     const Slots dunmore{{0, 21, 5}, {23, 25, 10, 9, 27, 30}};
     s.combatants.push_back(make(0, "Arlen", 500, 0, 60, 600, 0, arlen));
     s.combatants.push_back(make(1, "Brisk", 480, 1, 64, 620, 6, brisk));
     s.combatants.push_back(make(0, "Corra", 520, 1, 58, 580, 8, corra));
     s.combatants.push_back(make(1, "Dunmore", 460, 0, 66, 640, 9, dunmore));
     return s;
+}
+
+std::vector<DemoCombatant> DemoAvatarRecords() {
+    std::vector<DemoCombatant> records;
+    DemoBattleSetup setup = DemoTestInit();
+    for (size_t i = 0; i < setup.combatants.size() && i < kDemoLauncherRecord; ++i)
+        records.push_back(setup.combatants[i]);
+    DemoCombatant launcher = setup.combatants[0];
+    launcher.name = "Eskelind";
+    launcher.values[0] = 540;
+    launcher.values[34] = 10;
+    records.push_back(launcher);
+    // The computer opponents. Slot 0 is a plain ballistic shot, the flight
+    // their shot search simulates; the other slots hold the abilities the
+    // hand-played combatants do not carry. "ZOB" gets the wider aim error.
+    struct Opponent {
+        const char* name;
+        int hp, appearance, attack, delay, weapon;
+        int32_t skills[3];
+        int32_t items[6];
+    };
+    const Opponent opponents[] = {
+        {"ZOB", 380, 0, 62, 610, 8, {0, 7, 12}, {13, 14, 15, 16, 20, 18}},
+        {"Fenwick", 360, 1, 58, 590, 6, {29, 31, 32}, {33, 7, 18, -1, -1, -1}},
+        {"Gorse", 400, 1, 60, 630, 9, {28, 33, 20}, {12, 13, 14, -1, -1, -1}},
+    };
+    for (const Opponent& o : opponents) {
+        DemoCombatant c = setup.combatants[0];
+        c.team = 1;
+        c.name = o.name;
+        c.values[0] = o.hp;
+        c.values[3] = o.appearance;
+        c.values[4] = o.attack;
+        c.values[7] = o.delay;
+        for (int i = 0; i < 3; ++i) c.values[15 + i] = o.skills[i];
+        for (int i = 0; i < 6; ++i) c.values[18 + i] = o.items[i];
+        c.values[34] = o.weapon;
+        records.push_back(c);
+    }
+    return records;
+}
+
+std::vector<DemoStageBattle> DemoStageBattles() {
+    std::vector<DemoStageBattle> battles;
+    for (const DemoStageShape& s : DemoStageShapes()) {
+        auto place = [&s](int point, int facesRight) {
+            int x = s.StartX(point);
+            return DemoPlace{x, s.StandingY(x), facesRight};
+        };
+        DemoStageBattle b;
+        b.file = "9-stage/stage" + std::to_string(s.index) + "_battle";
+        b.stage = s.index;
+        // The pair on the left facing right, the opponents on the right.
+        b.pair[0] = place(0, 1);
+        b.pair[1] = place(2, 1);
+        b.opponents = {{0, kDemoOpponentRecord, place(5, 0)},
+                       {1, kDemoOpponentRecord + 1, place(7, 0)},
+                       {2, kDemoOpponentRecord + 2, place(4, 0)}};
+        if (s.index == 1) b.opponents.push_back({0, kDemoLauncherRecord, place(6, 0)});
+        if (s.index == 0) {
+            b.victoryMode = 1, b.victoryValue = 1;
+            b.objectives = {{1, {{0, 30}}}, {2, {{1, 50}, {2, 1}}}};
+        } else {
+            b.victoryMode = 2, b.victoryValue = 3;
+            b.objectives = {{1, {{0, 40}, {1, 25}}}, {2, {{2, 1}}}, {3, {{1, 75}}}};
+        }
+        battles.push_back(b);
+    }
+    return battles;
+}
+
+std::vector<TableValue> StageBattleValues(const DemoStageBattle& b) {
+    std::vector<TableValue> v;
+    auto place = [&v](const DemoPlace& p) {
+        v.push_back(Num(S::U16, p.x));
+        v.push_back(Num(S::U16, p.y));
+        v.push_back(Num(S::U16, p.facesRight).EndLine());
+    };
+    place(b.pair[0]);
+    place(b.pair[1]);
+    v.push_back(Num(S::U16, static_cast<int64_t>(b.opponents.size())).EndLine());
+    for (const DemoOpponent& o : b.opponents) {
+        v.push_back(Num(S::U16, o.aiKind));
+        v.push_back(Num(S::U16, o.record));
+        place(o.place);
+    }
+    v.push_back(Num(S::U16, b.victoryMode));
+    v.push_back(Num(S::U16, b.victoryValue).EndLine());
+    v.push_back(Num(S::U16, static_cast<int64_t>(b.objectives.size())).EndLine());
+    for (const DemoObjective& o : b.objectives) {
+        v.push_back(Num(S::S16, o.firstValue));
+        v.push_back(Num(S::U16, static_cast<int64_t>(o.parts.size())));
+        for (const auto& part : o.parts) {
+            v.push_back(Num(S::U16, part.first));
+            v.push_back(Num(S::U16, part.second));
+        }
+        v.back().EndLine();
+    }
+    return v;
 }
 
 std::vector<TableValue> TestInitValues(const DemoBattleSetup& setup) {
@@ -309,5 +413,6 @@ std::vector<TableLayout> FrontendTableLayouts() {
     std::vector<TableLayout> out = CursorLayouts(DemoCursorShapes());
     out.push_back({"9-stage/stage", true, false, StageCatalogueValues(DemoStageCatalogue())});
     out.push_back({"test_init", true, false, TestInitValues(DemoTestInit())});
+    for (const DemoStageBattle& b : DemoStageBattles()) out.push_back({b.file, true, false, StageBattleValues(b)});
     return out;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/common/image_encoders.h"
@@ -36,6 +37,39 @@ struct DemoBattleSetup {
 };
 DemoBattleSetup DemoTestInit();
 std::vector<TableValue> TestInitValues(const DemoBattleSetup& setup);
+
+// The avatar parameter records of the demo: one per combatant of the battle
+// setup, then the launcher "Eskelind", then the computer opponents' own
+// records (from kDemoOpponentRecord on).
+constexpr int kDemoLauncherRecord = 4;
+constexpr int kDemoOpponentRecord = 5;
+std::vector<DemoCombatant> DemoAvatarRecords();
+
+// A stage battle file: the places of the two combatants played by hand, the
+// computer opponents (controller kind, avatar record, place), the victory
+// fields and the objectives.
+struct DemoPlace {
+    int x, y, facesRight;
+};
+struct DemoOpponent {
+    int aiKind;
+    int record;
+    DemoPlace place;
+};
+struct DemoObjective {
+    int firstValue;
+    std::vector<std::pair<int, int>> parts;  // {type, value}: 0 turn limit, 1 hp percent, 2 no skill
+};
+struct DemoStageBattle {
+    std::string file;  // "9-stage/stage0_battle"
+    int stage;
+    DemoPlace pair[2];
+    std::vector<DemoOpponent> opponents;
+    int victoryMode, victoryValue;
+    std::vector<DemoObjective> objectives;
+};
+std::vector<DemoStageBattle> DemoStageBattles();
+std::vector<TableValue> StageBattleValues(const DemoStageBattle& battle);
 
 struct DemoStage {
     std::string name;

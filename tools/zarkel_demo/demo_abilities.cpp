@@ -25,7 +25,10 @@
 
 namespace {
 
-constexpr int kIconSize = 32;
+// Icons fill the item buttons (36 x 36): the drawing sits inside the
+// buttons' 2-pixel bevel, at the top left of the larger skill buttons.
+constexpr int kIconSize = 36;
+constexpr int kIconInset = 2;
 constexpr int kRate = 44100;
 constexpr int kSounds = 8;
 
@@ -104,8 +107,18 @@ void Box(Picture& p, int x0, int y0, int w, int h, uint32_t c) {
 // a shot and its trail, a plus (hp), a drop (mana), an arrow (buffs), a
 // skull-like dot pair (statuses), a ring (cure), two figures (team), dots
 // for the attack count.
+Picture DrawGlyphSquare(const DemoAbility& a);
+
 Picture DrawIcon(const DemoAbility& a) {
+    Picture square = DrawGlyphSquare(a);
     Picture p(kIconSize, kIconSize, 0x00000000u);
+    for (int y = 0; y < square.height; y++)
+        for (int x = 0; x < square.width; x++) p.At(x + kIconInset, y + kIconInset) = square.At(x, y);
+    return p;
+}
+
+Picture DrawGlyphSquare(const DemoAbility& a) {
+    Picture p(32, 32, 0x00000000u);
     uint32_t frame = kTypeColours[a.type];
     Box(p, 1, 1, 30, 30, frame);
     Box(p, 4, 4, 24, 24, 0xFF202028u);

@@ -601,29 +601,25 @@ struct Record {
     std::string text;
 };
 
-// One record per combatant of the demo battle setup (the same statistics and
-// weapon) with its own looks, and a launcher so that category 5 is present.
+// One record per avatar record of the demo (the battle setup's combatants,
+// the launcher so that category 5 is present, the computer opponents), each
+// with its own looks.
 std::vector<Record> Records() {
     std::vector<Record> records;
-    DemoBattleSetup setup = DemoTestInit();
-    const int looks[5][10] = {
+    const int looks[8][10] = {
         // hair, face, hair colour, eye colour, skin colour, headgear, middle, cloth, carried, option
-        {0, 0, 1, 1, 0, 0, 0, 0, 0, 0},
-        {1, 2, 2, 2, 1, 1, 1, 1, 0, 1},
-        {2, 0, 3, 3, 2, 2, 0, 2, 0, 0},
-        {0, 2, 4, 0, 3, 0, 1, 1, 0, 1},
-        {1, 0, 5, 2, 1, 2, 1, 2, 0, 0},
+        {0, 0, 1, 1, 0, 0, 0, 0, 0, 0}, {1, 2, 2, 2, 1, 1, 1, 1, 0, 1}, {2, 0, 3, 3, 2, 2, 0, 2, 0, 0},
+        {0, 2, 4, 0, 3, 0, 1, 1, 0, 1}, {1, 0, 5, 2, 1, 2, 1, 2, 0, 0}, {2, 2, 0, 1, 3, 1, 0, 1, 0, 1},
+        {0, 1, 2, 3, 0, 2, 1, 0, 0, 0}, {1, 2, 4, 0, 2, 0, 0, 2, 0, 1},
     };
-    const char* const texts[5] = {"A patient staff bearer.", "Quick with a wand.", "Throws whatever is near.",
-                                  "Never misses twice.", "Carries the heavy tube."};
-    for (size_t i = 0; i < setup.combatants.size() && i < 4; ++i) records.push_back({setup.combatants[i], texts[i]});
-    DemoCombatant launcher = setup.combatants[0];
-    launcher.name = "Eskelind";
-    launcher.values[0] = 540;
-    launcher.values[34] = 10;
-    records.push_back({launcher, texts[4]});
-    for (size_t i = 0; i < records.size(); ++i)
+    const char* const texts[8] = {"A patient staff bearer.", "Quick with a wand.", "Throws whatever is near.",
+                                  "Never misses twice.",     "Carries the heavy tube.", "Throws wide and often.",
+                                  "Builds walls where it aims.", "Raises pillars from afar."};
+    std::vector<DemoCombatant> combatants = DemoAvatarRecords();
+    for (size_t i = 0; i < combatants.size() && i < 8; ++i) {
+        records.push_back({combatants[i], texts[i]});
         for (int e = 0; e < 10; ++e) records[i].combatant.values[24 + e] = looks[i][e];
+    }
     return records;
 }
 

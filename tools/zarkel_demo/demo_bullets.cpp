@@ -26,6 +26,9 @@
 
 namespace {
 
+constexpr int kWindFactor = 512;
+constexpr int kGravity = 512;
+
 // A shaded ball of radius r; `phase` turns a highlight around it so that
 // the frames animate.
 Picture Ball(int r, int phase, int red, int green, int blue) {
@@ -224,13 +227,16 @@ void WriteBullets(const DemoOutput& out) {
                     {6, "e-data/bullet_move_homing"},
                     {7, "e-data/bullet_move_ride"},
                     {6, "e-data/bullet_move_mark"}});
-    WriteU16s(out, "e-data/bullet_move_ballistic", {40, 40}, DataForm::Text);
-    WriteU16s(out, "e-data/bullet_move_rolling", {30, 48}, DataForm::Binary);
-    WriteU16s(out, "e-data/bullet_move_apex", {40, 40}, DataForm::Text);
+    // Wind factor and gravity 512: half a pixel per frame squared downwards
+    // and wind / 512 sideways, the flight the computer opponents' shot search
+    // simulates.
+    WriteU16s(out, "e-data/bullet_move_ballistic", {kWindFactor, kGravity}, DataForm::Text);
+    WriteU16s(out, "e-data/bullet_move_rolling", {kWindFactor, kGravity}, DataForm::Binary);
+    WriteU16s(out, "e-data/bullet_move_apex", {kWindFactor, kGravity}, DataForm::Text);
     WriteU16s(out, "e-data/bullet_move_drop", {0, 0}, DataForm::Binary);
-    WriteU16s(out, "e-data/bullet_move_fuse", {40, 40, 30}, DataForm::Text);
+    WriteU16s(out, "e-data/bullet_move_fuse", {kWindFactor, kGravity, 30}, DataForm::Text);
     WriteU16s(out, "e-data/bullet_move_homing", {1, 0, 0}, DataForm::Binary);
-    WriteU16s(out, "e-data/bullet_move_ride", {20, 40}, DataForm::Text);
+    WriteU16s(out, "e-data/bullet_move_ride", {kWindFactor, kGravity}, DataForm::Text);
     WriteU16s(out, "e-data/bullet_move_mark", {0, 0, 0}, DataForm::Text);
 
     // --- particles: one row per kind ---

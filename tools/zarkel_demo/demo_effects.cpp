@@ -7,7 +7,9 @@
 // Catalogue rows (the demo stages name row 0 as their blast debris):
 //   0 debris (multi-burst)   1 damage number   2 heal number   3 inert
 //   4 null   5 sparks (burst)   6 smoke (drift)   7 spark trail   8 light beam
-//   9 an unknown kind (empty slot)
+//   9 an unknown kind (empty slot)   10-199 null
+//   200 damage, 201 heal, 202 mana: the numbers the avatars raise over
+//   themselves
 #include <cmath>
 #include <string>
 #include <utility>
@@ -19,6 +21,9 @@
 #include "tools/zarkel_demo/demo_pictures.h"
 
 namespace {
+
+// The first of the three number rows the avatars spawn (damage, heal, mana).
+constexpr size_t kAvatarNumberRow = 200;
 
 void Fill(Picture& p, int x0, int y0, int x1, int y1, uint32_t c) {
     for (int y = y0; y <= y1; ++y)
@@ -211,12 +216,17 @@ void WriteImageFiles(const DemoOutput& out, const std::vector<Frame>& frames) {
 
 void WriteEffects(const DemoOutput& out) {
     // The catalogue.
-    const std::vector<std::pair<int, std::string>> rows = {
+    const std::vector<std::pair<int, std::string>> firstRows = {
         {3, "e-data/effect_debris"}, {1, "e-data/effect_damage"}, {1, "e-data/effect_heal"},
         {2, "e-data/effect_inert"},  {0, "e-data/effect_null"},   {4, "e-data/effect_sparks"},
         {5, "e-data/effect_smoke"},  {6, "e-data/effect_trail"},  {7, "e-data/effect_beam"},
         {8, "e-data/effect_future"},
     };
+    std::vector<std::pair<int, std::string>> rows = firstRows;
+    while (rows.size() < kAvatarNumberRow) rows.push_back({0, "-"});
+    rows.push_back({1, "e-data/effect_damage"});
+    rows.push_back({1, "e-data/effect_heal"});
+    rows.push_back({1, "e-data/effect_mana"});
     DataWriter catalogue(DataForm::Text);
     catalogue.Comment("effect catalogue: row count, then kind and table per row");
     catalogue.U16(static_cast<uint16_t>(rows.size()));
@@ -241,6 +251,12 @@ void WriteEffects(const DemoOutput& out) {
         DataWriter w(DataForm::Binary);
         WriteKind(w, Glyphs(""), {0}, {0xFF50FF60, 0x06000000, 1, 0, 4, -1, 0, 0, 36});
         out.Write("e-data/effect_heal.bin", w.Bytes());
+    }
+    // Mana: as the heal, in blue.
+    {
+        DataWriter w(DataForm::Binary);
+        WriteKind(w, Glyphs(""), {0}, {0xFF60A0FF, 0x06000000, 1, 0, 4, -1, 0, 0, 36});
+        out.Write("e-data/effect_mana.bin", w.Bytes());
     }
     // Debris: tumbling rocks and small clods, fading with age.
     {

@@ -95,20 +95,29 @@ struct Out {
 
 // The four states of a bevelled button: normal, pressed, hover, disabled.
 // Hover is an outline drawn over the normal face, so it is transparent inside.
-void WriteButtonImages(const Out& o, const std::string& base, int w, int h, uint32_t face) {
-    Picture normal(w, h, Argb(255, face));
+// A button whose background carries a picture (the console puts the skill
+// and item icons there, under the face) gets `clearInside` faces: only the
+// bevel is drawn, and the disabled face dims the picture instead of hiding it.
+void WriteButtonImages(const Out& o, const std::string& base, int w, int h, uint32_t face, bool clearInside = false) {
+    uint32_t inside = clearInside ? 0u : Argb(255, face);
+    Picture normal(w, h, inside);
     Fill(normal, 0, 0, w, 2, 0xFFFFFFFFu);
     Fill(normal, 0, 0, 2, h, 0xFFFFFFFFu);
     Fill(normal, 0, h - 2, w, 2, 0xFF303030u);
     Fill(normal, w - 2, 0, 2, h, 0xFF303030u);
-    Picture pressed(w, h, Argb(255, face));
+    Picture pressed(w, h, inside);
     Fill(pressed, 0, 0, w, 2, 0xFF303030u);
     Fill(pressed, 0, 0, 2, h, 0xFF303030u);
+    if (clearInside) {
+        Fill(pressed, 0, h - 2, w, 2, 0xFFC0C0C0u);
+        Fill(pressed, w - 2, 0, 2, h, 0xFFC0C0C0u);
+    }
     Picture hover(w, h, 0);
     Frame(hover, 0, 0, w, h, 0xFFFFE060u);
     Frame(hover, 1, 1, w - 2, h - 2, 0xFFFFE060u);
-    Picture disabled(w, h, 0xFF5A5A5Au);
+    Picture disabled(w, h, clearInside ? 0x90303030u : 0xFF5A5A5Au);
     Frame(disabled, 0, 0, w, h, 0xFF404040u);
+    if (clearInside) Frame(disabled, 1, 1, w - 2, h - 2, 0xFF505050u);
     o.Tga(base + "_normal", normal);
     o.Tga(base + "_pressed", pressed);
     o.Tga(base + "_hover", hover);
@@ -345,8 +354,8 @@ void WriteConsole(const Out& o) {
     o.Tga(dir + "last_pointer", lastPointer);
 
     const char* buttons[] = {"skill", "pause", "pass", "map", "item"};
-    WriteButtonImages(o, dir + "skill", 42, 42, 0x405070);
-    WriteButtonImages(o, dir + "item", 36, 36, 0x405070);
+    WriteButtonImages(o, dir + "skill", 42, 42, 0x405070, true);
+    WriteButtonImages(o, dir + "item", 36, 36, 0x405070, true);
     WriteButtonImages(o, dir + "small", 50, 24, 0x3A5A8A);
     const char* smallText[] = {"MENU", "PASS", "MAP"};
     for (int i = 0; i < 3; ++i) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/demo_stages.h"
 #include "tools/zarkel_demo/demo_content.h"
 
 namespace {
@@ -45,31 +46,6 @@ uint32_t Shade(uint32_t c, int delta) {
                static_cast<int>(c & 255) + delta);
 }
 
-struct Stage {
-    int index;
-    int worldWidth, worldHeight;
-    int originY;
-    int terrainHeight;
-    uint32_t rim;
-    // Surface row of the ground (terrain rows) at column x.
-    int (*surface)(int x);
-    // Extra solid shapes: true when (x, y) in terrain pixels is rock.
-    bool (*extra)(int x, int y);
-    // Ground colour at depth d below the surface, column x, row y.
-    uint32_t (*ground)(int x, int y, int d, bool extra);
-};
-
-int HillsSurface(int x) {
-    double v = 190 + 70 * std::sin(x / 170.0) + 32 * std::sin(x / 61.0 + 1.0) + 10 * std::sin(x / 23.0 + 2.0);
-    return static_cast<int>(v);
-}
-
-bool HillsLedge(int x, int y) {
-    // A floating ledge: the lower half of an ellipse with a flat top.
-    double dx = (x - 720) / 110.0, dy = (y - 70) / 45.0;
-    return y >= 70 && dx * dx + dy * dy < 1.0;
-}
-
 uint32_t HillsGround(int x, int y, int d, bool ledge) {
     uint32_t h = Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 1);
     if (d < 5) return Shade(Rgb(70, 170, 60), static_cast<int>(h % 24) - 12);
@@ -79,18 +55,6 @@ uint32_t HillsGround(int x, int y, int d, bool ledge) {
     uint32_t soil = band == 0 ? Rgb(125, 88, 52) : (band == 1 ? Rgb(110, 76, 44) : Rgb(138, 98, 60));
     if (h % 97 == 0) return Rgb(150, 150, 140);  // pebbles
     return Shade(soil, static_cast<int>(h % 14) - 7);
-}
-
-int DunesSurface(int x) {
-    double v = 250 + 85 * std::sin(x / 260.0) + 38 * std::sin(x / 97.0 + 2.0) + 12 * std::sin(x / 31.0);
-    return static_cast<int>(v);
-}
-
-bool DunesArch(int x, int y) {
-    // A sandstone arch: a thick ring standing on the dunes, open at its foot.
-    double dx = (x - 1230) / 150.0, dy = (y - 200) / 180.0;
-    double r = dx * dx + dy * dy;
-    return y < 200 && r < 1.0 && r > 0.45;
 }
 
 uint32_t DunesGround(int x, int y, int d, bool arch) {
@@ -105,13 +69,14 @@ uint32_t DunesGround(int x, int y, int d, bool arch) {
     return Shade(sand, ripple / 2 + static_cast<int>(h % 8) - 4);
 }
 
-TerrainFile BuildTerrain(const Stage& s) {
+TerrainFile BuildTerrain(const DemoStageShape& s, uint32_t rim,
+                         uint32_t (*ground)(int x, int y, int d, bool extra)) {
     TerrainFile t;
     t.worldWidth = s.worldWidth;
     t.worldHeight = s.worldHeight;
     t.originX = 0;
     t.originY = s.originY;
-    t.rimColour = s.rim;
+    t.rimColour = rim;
     t.debrisEffect = kDebrisEffectRow;
     t.Resize(s.worldWidth, s.terrainHeight);
     for (int x = 0; x < t.width; ++x) {
@@ -126,13 +91,12 @@ TerrainFile BuildTerrain(const Stage& s) {
                 while (e > 0 && s.extra(x, e - 1)) --e;
                 d = y - e;
             }
-            t.argb[static_cast<size_t>(y) * t.width + x] = s.ground(x, y, d, extra && y < top);
+            t.argb[static_cast<size_t>(y) * t.width + x] = ground(x, y, d, extra && y < top);
         }
     }
     for (int i = 0; i < 8; ++i) {
-        int x = 90 + i * (s.worldWidth - 180) / 7;
-        t.startX[i] = x;
-        t.startY[i] = s.originY + s.surface(x) - 1;
+        t.startX[i] = s.StartX(i);
+        t.startY[i] = s.StandingY(t.startX[i]);
     }
     return t;
 }
@@ -238,13 +202,12 @@ BackgroundFile DunesBackground() {
 }
 
 void WriteTerrain(const DemoOutput& out) {
-    const Stage stages[2] = {
-        {0, 1400, 800, 260, 540, 0xFF5A3A1Eu, HillsSurface, HillsLedge, HillsGround},
-        {1, 1800, 900, 300, 600, 0xFF8A4A24u, DunesSurface, DunesArch, DunesGround},
-    };
-    for (const Stage& s : stages) {
+    const uint32_t rims[2] = {0xFF5A3A1Eu, 0xFF8A4A24u};
+    uint32_t (*const grounds[2])(int, int, int, bool) = {HillsGround, DunesGround};
+    for (const DemoStageShape& s : DemoStageShapes()) {
         std::string base = "9-stage/stage" + std::to_string(s.index);
-        out.Write(base + "_terrain.bin", demo_terrain::WriteTerrainFile(BuildTerrain(s)));
+        out.Write(base + "_terrain.bin",
+                  demo_terrain::WriteTerrainFile(BuildTerrain(s, rims[s.index], grounds[s.index])));
     }
     out.Write("9-stage/stage0_back.bin", demo_terrain::WriteBackgroundFile(HillsBackground()));
     out.Write("9-stage/stage1_back.bin", demo_terrain::WriteBackgroundFile(DunesBackground()));
