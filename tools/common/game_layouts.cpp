@@ -206,6 +206,11 @@ DemoBattleSetup DemoTestInit() {
     return s;
 }
 
+uint32_t DemoAbilityTypeColour(int type) {
+    const uint32_t colours[6] = {0xFFC08030u, 0xFFE05020u, 0xFF40B060u, 0xFF8050D0u, 0xFF3090E0u, 0xFFE0C030u};
+    return type >= 0 && type < 6 ? colours[type] : 0xFF808080u;
+}
+
 std::vector<DemoCombatant> DemoAvatarRecords() {
     std::vector<DemoCombatant> records;
     DemoBattleSetup setup = DemoTestInit();
@@ -215,6 +220,8 @@ std::vector<DemoCombatant> DemoAvatarRecords() {
     launcher.name = "Eskelind";
     launcher.values[0] = 540;
     launcher.values[34] = 10;
+    // No regeneration: it is also a computer opponent of the second stage.
+    launcher.values[17] = 3;
     records.push_back(launcher);
     // The computer opponents. Slot 0 is a plain ballistic shot, the flight
     // their shot search simulates; the other slots hold the abilities the
@@ -256,12 +263,13 @@ std::vector<DemoStageBattle> DemoStageBattles() {
         DemoStageBattle b;
         b.file = "9-stage/stage" + std::to_string(s.index) + "_battle";
         b.stage = s.index;
-        // The pair on the left facing right, the opponents on the right.
+        // The pair on the left facing right, the opponents beyond them
+        // within a full charge's reach.
         b.pair[0] = place(0, 1);
         b.pair[1] = place(2, 1);
-        b.opponents = {{0, kDemoOpponentRecord, place(5, 0)},
-                       {1, kDemoOpponentRecord + 1, place(7, 0)},
-                       {2, kDemoOpponentRecord + 2, place(4, 0)}};
+        b.opponents = {{0, kDemoOpponentRecord, place(4, 0)},
+                       {1, kDemoOpponentRecord + 1, place(5, 0)},
+                       {2, kDemoOpponentRecord + 2, place(3, 0)}};
         if (s.index == 1) b.opponents.push_back({0, kDemoLauncherRecord, place(6, 0)});
         if (s.index == 0) {
             b.victoryMode = 1, b.victoryValue = 1;

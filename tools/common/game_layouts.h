@@ -38,6 +38,9 @@ struct DemoBattleSetup {
 DemoBattleSetup DemoTestInit();
 std::vector<TableValue> TestInitValues(const DemoBattleSetup& setup);
 
+// The frame colour of the demo ability icons, by ability type (0..5).
+uint32_t DemoAbilityTypeColour(int type);
+
 // The avatar parameter records of the demo: one per combatant of the battle
 // setup, then the launcher "Eskelind", then the computer opponents' own
 // records (from kDemoOpponentRecord on).

@@ -6,12 +6,13 @@
 //
 // Ids the demo battle's combatants can use (slot 0 is the turn's normal shot,
 // prepared for free at the start of every turn):
-//   skills  Arlen {0, 2, 4}  Brisk {26, 3, 8}  Corra {0, 6, 18}  Dunmore {0, 21, 5}
+//   skills  Arlen {0, 2, 4}  Brisk {26, 3, 8}  Corra {0, 1, 6}  Dunmore {0, 21, 5}
 //   items   team 0 (Arlen, Corra)   {22, 17, 24, 19, 11, 28}
 //           team 1 (Brisk, Dunmore) {23, 25, 10, 9, 27, 30}
-// (team-mates hold the same items: using one empties it for both). The shot
-// abilities name every demo bullet definition (0-11). Ids 7, 12-16 (statuses),
-// 20, 29, 31-33 are left for ability bullets, obstacles and other setups.
+// (team-mates hold the same items: using one empties it for both). The
+// computer opponents of the stage battles carry the rest (7, 12-16, 18, 20,
+// 29, 31-33; tools/common/game_layouts.cpp). The shot abilities name every
+// demo bullet definition (0-11).
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "tools/common/data_writer.h"
+#include "tools/common/game_layouts.h"
 #include "tools/common/image_encoders.h"
 #include "tools/common/wav_writer.h"
 #include "tools/zarkel_demo/demo_content.h"
@@ -81,9 +83,6 @@ const DemoAbility kAbilities[] = {
 };
 constexpr int kAbilityCount = static_cast<int>(sizeof kAbilities / sizeof kAbilities[0]);
 
-// Frame colour by type.
-const uint32_t kTypeColours[6] = {0xFFC08030u, 0xFFE05020u, 0xFF40B060u, 0xFF8050D0u, 0xFF3090E0u, 0xFFE0C030u};
-
 uint32_t Grey(uint32_t argb) {
     uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
     uint32_t y = (r * 30 + g * 59 + b * 11) / 100 / 2 + 40;
@@ -119,7 +118,7 @@ Picture DrawIcon(const DemoAbility& a) {
 
 Picture DrawGlyphSquare(const DemoAbility& a) {
     Picture p(32, 32, 0x00000000u);
-    uint32_t frame = kTypeColours[a.type];
+    uint32_t frame = DemoAbilityTypeColour(a.type);
     Box(p, 1, 1, 30, 30, frame);
     Box(p, 4, 4, 24, 24, 0xFF202028u);
     const uint32_t ink = 0xFFF0F0F0u;
