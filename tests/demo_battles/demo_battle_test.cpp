@@ -156,6 +156,8 @@ public:
             restarted = true;
             startedWith = copy;
             combatants = e->avatars->Count();
+            objectiveCount = e->objectiveCount;
+            for (int k = 0; k < Engine::kMaxObjectives; ++k) objectives[k] = e->objectives[k];
             return;
         }
         if (e->turnState == BattleOver) battleOver = true;
@@ -170,6 +172,8 @@ public:
     bool battleOver = false;
     BattleSetup startedWith{};
     int combatants = 0;
+    int objectiveCount = 0;
+    BattleObjective objectives[Engine::kMaxObjectives] = {};
     std::vector<Turn> turns;
     std::vector<std::string> trace;
     int hudChecks = 0;
@@ -234,11 +238,15 @@ private:
             SaveFrame(f, "hud_pass" + std::to_string(pass));
             CheckIcons(e, f);
         }
-        if (numbersSeen < 4 && e->effects) {
+        // Three frames, 4 passes apart, of each of the first numbers shown
+        // at least 300 passes after the ones before.
+        if (numbersSeen < 12 && e->effects) {
             bool number = false;
             for (int i = 0; i < e->effects->Count(); ++i)
                 number |= dynamic_cast<NumberEffect*>(e->effects->Get(i)) != nullptr;
-            if (number && pass % 4 == 0) {
+            if (number && (pass - numbersPass > 300 || (pass - numbersPass) % 4 == 0) &&
+                (pass - numbersPass > 300 || pass - numbersPass <= 8)) {
+                if (pass - numbersPass > 300) numbersPass = pass;
                 Frame f;
                 if (Capture(&f)) SaveFrame(f, "numbers_pass" + std::to_string(pass));
                 ++numbersSeen;
@@ -281,6 +289,7 @@ private:
     Keys keys;
     bool wasInTurn = false;
     bool fired = false;
+    int numbersPass = -1000;
 };
 
 // Runs the program with `battle` started in place of its own; the common
@@ -337,6 +346,21 @@ TEST_P(StageBattle, HandPlayedPairAndComputerOpponentsPlayToTheEnd) {
         int want = k < 2 ? 0 : described.opponents[k - 2].aiKind + 1;
         EXPECT_EQ(s.aiIds[k], want) << k;
     }
+    // And its objectives.
+    ASSERT_EQ(battle.objectiveCount, static_cast<int>(described.objectives.size()));
+    for (int k = 0; k < battle.objectiveCount; ++k) {
+        BattleObjective want{0, 0, 0, described.objectives[k].firstValue};
+        for (const auto& part : described.objectives[k].parts) {
+            if (part.first == 0) want.turnLimit = part.second;
+            if (part.first == 1) want.hpPercent = part.second;
+            if (part.first == 2) want.noSkill = part.second;
+        }
+        const BattleObjective& got = battle.objectives[k];
+        EXPECT_EQ(got.turnLimit, want.turnLimit) << k;
+        EXPECT_EQ(got.hpPercent, want.hpPercent) << k;
+        EXPECT_EQ(got.noSkill, want.noSkill) << k;
+        EXPECT_EQ(got.firstValue, want.firstValue) << k;
+    }
     int humanTurns = 0, computerTurns = 0;
     std::set<int> computers;
     for (const Turn& t : battle.turns) {
@@ -350,6 +374,7 @@ TEST_P(StageBattle, HandPlayedPairAndComputerOpponentsPlayToTheEnd) {
         }
     }
     EXPECT_GT(humanTurns, 0);
+    EXPECT_GT(computerTurns, 0);
     EXPECT_GE(computers.size(), 2u) << "turns of several computer opponents";
     EXPECT_LE(battle.turns.size(), 150u) << "a battle of sensible length";
     EXPECT_GT(battle.hudChecks, 0) << "no enabled skill or item button was seen";
