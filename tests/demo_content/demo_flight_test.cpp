@@ -165,9 +165,9 @@ TEST_F(DemoFlight, SearchedShotsComeDownOnTheirTarget) {
     const int kWidth = 1800, kHeight = 800, kNear = 30;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto top = [&c, kWidth](int x) {
+        // Each stands on ground of its own height; the step lies halfway.
+        auto top = [&c](int x) {
             int mid = (c.shooterX + c.targetX) / 2;
-            (void)kWidth;
             return (x < mid) == (c.shooterX < c.targetX) ? c.shooterGround : c.targetGround;
         };
         Ground(kWidth, kHeight, top);

@@ -34,8 +34,8 @@ bool DunesArch(int x, int y) {
 // for it to land inside from either end.
 const std::vector<DemoStageShape>& DemoStageShapes() {
     static const std::vector<DemoStageShape> shapes = {
-        {0, 1900, 800, 260, 540, HillsSurface, HillsLedge},
-        {1, 2000, 900, 300, 600, DunesSurface, DunesArch},
+        {0, 1900, 800, 260, 540, HillsSurface, HillsLedge, {116, 327, 546, 884, 1039, 1270, 1505, 1792}},
+        {1, 2000, 900, 300, 600, DunesSurface, DunesArch, {75, 319, 545, 931, 1032, 1420, 1650, 1925}},
     };
     return shapes;
 }

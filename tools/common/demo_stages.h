@@ -16,11 +16,14 @@ struct DemoStageShape {
     int (*surface)(int x);
     // Extra solid shapes: true when (x, y) in terrain rows is rock.
     bool (*extra)(int x, int y);
+    // Columns of the eight start points, left to right: on level ground,
+    // none under the floating rock.
+    int startX[8];
 
     // World row an avatar standing on the ground at column x has its feet on.
     int StandingY(int x) const { return originY + surface(x) - 1; }
     // The i-th of the eight start points (0..7, left to right).
-    int StartX(int i) const { return 90 + i * (worldWidth - 180) / 7; }
+    int StartX(int i) const { return startX[i]; }
 };
 
 const std::vector<DemoStageShape>& DemoStageShapes();

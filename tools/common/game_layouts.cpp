@@ -266,7 +266,7 @@ std::vector<DemoStageBattle> DemoStageBattles() {
         // The pair on the left facing right, the opponents beyond them
         // within a full charge's reach.
         b.pair[0] = place(0, 1);
-        b.pair[1] = place(2, 1);
+        b.pair[1] = place(1, 1);
         b.opponents = {{0, kDemoOpponentRecord, place(4, 0)},
                        {1, kDemoOpponentRecord + 1, place(5, 0)},
                        {2, kDemoOpponentRecord + 2, place(3, 0)}};
