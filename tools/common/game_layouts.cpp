@@ -270,7 +270,7 @@ std::vector<DemoStageBattle> DemoStageBattles() {
         b.opponents = {{0, kDemoOpponentRecord, place(4, 0)},
                        {1, kDemoOpponentRecord + 1, place(5, 0)},
                        {2, kDemoOpponentRecord + 2, place(3, 0)}};
-        if (s.index == 1) b.opponents.push_back({0, kDemoLauncherRecord, place(6, 0)});
+        if (s.index == 1) b.opponents.push_back({0, kDemoLauncherRecord, place(2, 0)});
         if (s.index == 0) {
             b.victoryMode = 1, b.victoryValue = 1;
             b.objectives = {{1, {{0, 30}}}, {2, {{1, 50}, {2, 1}}}};
