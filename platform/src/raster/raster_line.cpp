@@ -101,6 +101,11 @@ void DrawPrimitives(const Surface& target, const State& state, Primitive type, c
         // Every other triangle runs its first two vertices backwards, so the
         // whole strip keeps one winding.
         for (int i = 0; i < count; ++i) {
+            // A rectangle's two triangles are filled as one box.
+            if (!(i & 1) && i + 1 < count && DrawRectangleStrip(target, state, v + i)) {
+                ++i;
+                continue;
+            }
             if (i & 1) DrawTriangle(target, state, v[i + 1], v[i], v[i + 2]);
             else DrawTriangle(target, state, v[i], v[i + 1], v[i + 2]);
         }
