@@ -745,6 +745,71 @@ SpanFunction PickSpan(const Surface& target, const State& st, bool axis) {
     return PickSpan<kX1R5G5B5>(blend, argb, axis);
 }
 
+using CopyRunsFunction = void (*)(uint8_t*, int, const Surface&, const uint8_t*, int);
+
+template <PixelFormat kTarget>
+CopyRunsFunction PickCopyRuns(int blend, bool argbTexture) {
+    if (blend == kFastNormal)
+        return argbTexture ? CopyAxisRuns<kTarget, kFastNormal, true> : CopyAxisRuns<kTarget, kFastNormal, false>;
+    if (blend == kFastBrighten)
+        return argbTexture ? CopyAxisRuns<kTarget, kFastBrighten, true> : CopyAxisRuns<kTarget, kFastBrighten, false>;
+    return argbTexture ? CopyAxisRuns<kTarget, kFastStore, true> : CopyAxisRuns<kTarget, kFastStore, false>;
+}
+
+// CopyAxisRuns for a state FastSpanApplies accepted.
+CopyRunsFunction PickCopyRuns(const Surface& target, const State& st) {
+    int blend = !st.blendEnable ? kFastStore : IsNormalBlend(st) ? kFastNormal : kFastBrighten;
+    bool argb = st.texture->format == kA8R8G8B8;
+    switch (target.format) {
+    case kR5G6B5:
+        return PickCopyRuns<kR5G6B5>(blend, argb);
+    case kA8R8G8B8:
+        return PickCopyRuns<kA8R8G8B8>(blend, argb);
+    case kX8R8G8B8:
+        return PickCopyRuns<kX8R8G8B8>(blend, argb);
+    case kR8G8B8:
+        return PickCopyRuns<kR8G8B8>(blend, argb);
+    case kX1R5G5B5:
+        break;
+    }
+    return PickCopyRuns<kX1R5G5B5>(blend, argb);
+}
+
+// The rows of a rectangle that AxisSpan would copy texel for texel (one
+// texel per pixel, white diffuse, u the same on every row), with the u set-up
+// done once. AxisSpan's integers: each row still takes its own v.
+struct RectangleCopy {
+    const Surface& target;
+    const State& st;
+    const Setup& su;
+    CopyRunsFunction runs = nullptr;
+    int ix = 0, x0 = 0, n = 0;
+    RectangleCopy(const Surface& target, const State& st, const Setup& su, int x0, int x1)
+        : target(target), st(st), su(su), x0(x0), n(x1 - x0) {
+        if (!su.textured || su.colour != 0xFFFFFFFFu || su.s.dy != 0.0 || !FastSpanApplies(st, su)) return;
+        if (RowCoord::Fine(su.t.dx) != 0) return;
+        // s.dy is 0: the row's u plane value is the same on every row.
+        const RowCoord sc = TexRow(su, su.s, su.minY);
+        if (sc.step != 65536) return;
+        const int64_t half = su.linear ? 128 : 0;
+        const int64_t s = ((sc.start + (int64_t)(x0 - sc.originX) * sc.step + 128) >> 8) - half;
+        if (su.linear && (s & 255) != 0) return;
+        ix = (int)(s >> 8) & (st.texture->width - 1);
+        runs = PickCopyRuns(target, st);
+    }
+    // False when the row's LINEAR samples fall between texel rows.
+    bool Row(int y) const {
+        if (!runs) return false;
+        const Surface& tex = *st.texture;
+        const RowCoord tc = TexRow(su, su.t, y);
+        const int64_t t = ((tc.start + 128) >> 8) - (su.linear ? 128 : 0);
+        if (su.linear && (t & 255) != 0) return false;
+        const uint8_t* row = tex.bits + (size_t)((int)(t >> 8) & (tex.height - 1)) * tex.pitch;
+        runs(target.bits + (size_t)y * target.pitch + (size_t)x0 * BytesPerPixel(target.format), n, tex, row, ix);
+        return true;
+    }
+};
+
 bool IsWholeNumber(double v) { return v == floor(v) && fabs(v) < 1e9; }
 
 }  // namespace
@@ -947,7 +1012,9 @@ bool DrawRectangleStrip(const Surface& target, const State& st, const Vertex* v)
     int64_t y0 = std::max<int64_t>(CeilDiv(top, 256), clip.y0), y1 = std::min<int64_t>(CeilDiv(bottom, 256), clip.y1);
     if (x0 >= x1 || y0 >= y1) return true;
     const RowShader shader(target, st, a);
-    for (int64_t y = y0; y < y1; ++y) shader.Span((int)y, (int)x0, (int)(x1 - 1));
+    const RectangleCopy copy(target, st, a, (int)x0, (int)x1);
+    for (int64_t y = y0; y < y1; ++y)
+        if (!copy.Row((int)y)) shader.Span((int)y, (int)x0, (int)(x1 - 1));
     return true;
 }
 
