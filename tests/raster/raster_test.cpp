@@ -379,9 +379,16 @@ std::vector<uint8_t> DrawAgreementScene(const AgreementCase& c, bool reference) 
     }
     IDirect3DTexture9* t = nullptr;
     if (c.textured) {
+        // Runs of eight texels all transparent, all opaque, or mixed.
         std::vector<uint32_t> texels(16 * 8);
         Lcg g{7};
-        for (uint32_t& px : texels) px = (g.Next(4) == 0 ? 0x00000000u : (g.Next(2) ? 0xFF000000u : 0x80000000u)) | g.Next(0x1000000);
+        uint32_t run = 0;
+        for (size_t k = 0; k < texels.size(); ++k) {
+            if (k % 8 == 0) run = g.Next(4);
+            uint32_t alpha = run == 0 ? 0u : run == 1 ? 0xFF000000u
+                           : g.Next(4) == 0 ? 0u : (g.Next(2) ? 0xFF000000u : 0x80000000u);
+            texels[k] = alpha | g.Next(0x1000000);
+        }
         t = d.Texture(16, 8, c.texture, texels);
         d.dev->SetTexture(0, t);
         DWORD f = c.linear ? D3DTEXF_LINEAR : D3DTEXF_POINT;

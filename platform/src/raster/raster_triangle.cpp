@@ -353,6 +353,40 @@ void BlendSpan565(uint8_t* p, const void* src, int n) {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
     const uint8_t* in = static_cast<const uint8_t*>(src);
+    // Eight pixels a time with each channel in its own register of 16-bit
+    // lanes (the alpha needs no blend: R5G6B5 does not store it).
+    const __m128i byte = _mm_set1_epi32(0xFF), c63 = _mm_set1_epi16(63), c31 = _mm_set1_epi16(31);
+    for (; i + 8 <= n; i += 8, p += 16) {
+        __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (size_t)i * 4));
+        __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (size_t)i * 4 + 16));
+        __m128i a = _mm_packs_epi32(_mm_srli_epi32(s0, 24), _mm_srli_epi32(s1, 24));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(a, zero)) == 0xFFFF) continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(a, c255)) == 0xFFFF) {
+            Store565x4(p, s0);
+            Store565x4(p + 8, s1);
+            continue;
+        }
+        auto channel = [&](int shift) {
+            return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(s0, shift), byte),
+                                   _mm_and_si128(_mm_srli_epi32(s1, shift), byte));
+        };
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i dr = _mm_srli_epi16(d, 11), dg = _mm_and_si128(_mm_srli_epi16(d, 5), c63), db = _mm_and_si128(d, c31);
+        dr = _mm_or_si128(_mm_slli_epi16(dr, 3), _mm_srli_epi16(dr, 2));
+        dg = _mm_or_si128(_mm_slli_epi16(dg, 2), _mm_srli_epi16(dg, 4));
+        db = _mm_or_si128(_mm_slli_epi16(db, 3), _mm_srli_epi16(db, 2));
+        const __m128i ia = _mm_sub_epi16(c255, a);
+        // Div255(s x a + d x (255 - a)): the sum stays below 2^16.
+        auto mix = [&](__m128i sc, __m128i dc) {
+            __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(sc, a), _mm_mullo_epi16(dc, ia)), c128);
+            return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+        };
+        __m128i r = mix(channel(16), dr), g = mix(channel(8), dg), b = mix(channel(0), db);
+        __m128i out = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(r, _mm_set1_epi16(0xF8)), 8),
+                                   _mm_or_si128(_mm_slli_epi16(_mm_and_si128(g, _mm_set1_epi16(0xFC)), 3),
+                                                _mm_srli_epi16(b, 3)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
+    }
     for (; i + 4 <= n; i += 4, p += 8) {
         __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (size_t)i * 4));
         // Four transparent sources leave the destination, four opaque ones
@@ -639,26 +673,35 @@ void RunAxisKernel(uint8_t* p, int n, const Surface& tex, const uint8_t* row0, c
     AxisSpanKernel<kTarget, kBlend, kArgbTexture, kKernel>(p, n, tex, row0, row1, sFine, step, half, fy, colour);
 }
 
-// One texel per pixel, passed through unchanged (white diffuse): runs of the
-// texture row, wrapping at its end, copied, converted or blended straight
-// from the texture into the target.
+// One texel per pixel, times `colour`: runs of the texture row, wrapping at
+// its end, copied, converted or blended straight from the texture into the
+// target (through a buffer when tinted).
 template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
-void CopyAxisRuns(uint8_t* p, int n, const Surface& tex, const uint8_t* row, int ix) {
+void CopyAxisRuns(uint8_t* p, int n, const Surface& tex, const uint8_t* row, int ix, uint32_t colour) {
     const int tb = BytesPerPixel(tex.format), db = BytesPerPixel(kTarget);
+    const bool white = colour == 0xFFFFFFFFu;
     // Formats without alpha read alpha 255: the normal blend stores them.
     const bool opaqueTexels = tex.format != kA8R8G8B8;
-    const bool sameBytes = tex.format == kTarget && !HasIgnoredBits(kTarget);
+    const bool sameBytes = white && tex.format == kTarget && !HasIgnoredBits(kTarget);
     while (n > 0) {
         const int m = std::min(n, tex.width - ix);
         const uint8_t* src = row + (size_t)ix * tb;
         if (sameBytes && (kBlend == kFastStore || (kBlend == kFastNormal && opaqueTexels))) {
             memcpy(p, src, (size_t)m * db);
-        } else if (kTarget == kR5G6B5 && kArgbTexture) {
+        } else if (kTarget == kR5G6B5 && kArgbTexture && white) {
             if (kBlend == kFastNormal) BlendSpan565(p, src, m);
             else if (kBlend == kFastBrighten) BrightenSpan565(p, src, m);
             else StoreSpan565(p, src, m);
+        } else if (kTarget == kR5G6B5 && kBlend == kFastNormal) {
+            uint32_t buffer[kBlendChunk];
+            for (int done = 0; done < m; done += kBlendChunk) {
+                const int k = std::min(kBlendChunk, m - done);
+                for (int i = 0; i < k; ++i) buffer[i] = Tint(FetchTexel<kArgbTexture>(tex, src, done + i), colour);
+                BlendSpan565(p + (size_t)done * 2, buffer, k);
+            }
         } else {
-            for (int i = 0; i < m; ++i) StorePixel<kTarget, kBlend>(p + (size_t)i * db, FetchTexel<kArgbTexture>(tex, src, i));
+            for (int i = 0; i < m; ++i)
+                StorePixel<kTarget, kBlend>(p + (size_t)i * db, colour, FetchTexel<kArgbTexture>(tex, src, i));
         }
         p += (size_t)m * db;
         n -= m;
@@ -689,9 +732,9 @@ void AxisSpan(const Surface& target, const State& st, const Setup& su, int y, in
             kernel = fx == 0 && fy == 0 ? kAxisPoint : fx == 128 && fy == 128 ? kAxisQuarter : kAxisLinear;
         }
     }
-    if (kernel == kAxisPoint && sc.step == 65536 && su.colour == 0xFFFFFFFFu) {
+    if (kernel == kAxisPoint && sc.step == 65536) {
         const int ix = (int)((((sFine >> 8) - half)) >> 8) & (tex.width - 1);
-        return CopyAxisRuns<kTarget, kBlend, kArgbTexture>(p, n, tex, row0, ix);
+        return CopyAxisRuns<kTarget, kBlend, kArgbTexture>(p, n, tex, row0, ix, su.colour);
     }
 #define ZK_AXIS_KERNEL(k) \
     RunAxisKernel<kTarget, kBlend, kArgbTexture, k>(p, n, tex, row0, row1, sFine, sc.step, half, fy, su.colour)
@@ -745,7 +788,7 @@ SpanFunction PickSpan(const Surface& target, const State& st, bool axis) {
     return PickSpan<kX1R5G5B5>(blend, argb, axis);
 }
 
-using CopyRunsFunction = void (*)(uint8_t*, int, const Surface&, const uint8_t*, int);
+using CopyRunsFunction = void (*)(uint8_t*, int, const Surface&, const uint8_t*, int, uint32_t);
 
 template <PixelFormat kTarget>
 CopyRunsFunction PickCopyRuns(int blend, bool argbTexture) {
@@ -776,8 +819,7 @@ CopyRunsFunction PickCopyRuns(const Surface& target, const State& st) {
 }
 
 // The rows of a rectangle that AxisSpan would copy texel for texel (one
-// texel per pixel, white diffuse, u the same on every row), with the u set-up
-// done once. AxisSpan's integers: each row still takes its own v.
+// texel per pixel, u the same on every row), with the u set-up done once. AxisSpan's integers: each row still takes its own v.
 struct RectangleCopy {
     const Surface& target;
     const State& st;
@@ -786,7 +828,7 @@ struct RectangleCopy {
     int ix = 0, x0 = 0, n = 0;
     RectangleCopy(const Surface& target, const State& st, const Setup& su, int x0, int x1)
         : target(target), st(st), su(su), x0(x0), n(x1 - x0) {
-        if (!su.textured || su.colour != 0xFFFFFFFFu || su.s.dy != 0.0 || !FastSpanApplies(st, su)) return;
+        if (!su.textured || su.s.dy != 0.0 || !FastSpanApplies(st, su)) return;
         if (RowCoord::Fine(su.t.dx) != 0) return;
         // s.dy is 0: the row's u plane value is the same on every row.
         const RowCoord sc = TexRow(su, su.s, su.minY);
@@ -805,7 +847,8 @@ struct RectangleCopy {
         const int64_t t = ((tc.start + 128) >> 8) - (su.linear ? 128 : 0);
         if (su.linear && (t & 255) != 0) return false;
         const uint8_t* row = tex.bits + (size_t)((int)(t >> 8) & (tex.height - 1)) * tex.pitch;
-        runs(target.bits + (size_t)y * target.pitch + (size_t)x0 * BytesPerPixel(target.format), n, tex, row, ix);
+        runs(target.bits + (size_t)y * target.pitch + (size_t)x0 * BytesPerPixel(target.format), n, tex, row, ix,
+             su.colour);
         return true;
     }
 };
