@@ -974,29 +974,55 @@ void FillTriangle(const Surface& target, const State& st, const Setup& su) {
         return;
     }
     const RowShader shader(target, st, su);
-    // A vertical edge bounds every row alike: its bound is taken once.
+    // A vertical edge bounds every row alike: its bound is taken once. A
+    // sloped edge bounds row y at floor(M(y) / d), M(y) = E's value at x = 0
+    // less the bias, d = |dy| x 256: the quotient and remainder are carried
+    // from row to row (M grows by dx x 256), the same integers as a division
+    // per row.
+    struct SlopedEdge {
+        bool lower;      // bounds the span's start (else its end)
+        int64_t d, q, r;  // M = q x d + r, 0 <= r < d
+        int64_t stepQ, stepR;
+    };
     int64_t rowLo = su.minX, rowHi = su.maxX;
-    const Edge* sloped[3];
-    int slopedCount = 0;
+    SlopedEdge sloped[3];
+    const Edge* flat[3];
+    int slopedCount = 0, flatCount = 0;
     for (const Edge& e : su.edge) {
         if (e.dx == 0 && e.dy != 0) {
             int64_t a = -e.dy * 256, k = e.dy * e.ax;
             if (a > 0) rowLo = std::max(rowLo, CeilDiv(e.bias - k, a));
             else rowHi = std::min(rowHi, FloorDiv(k - e.bias, -a));
+        } else if (e.dy == 0) {
+            flat[flatCount++] = &e;
         } else {
-            sloped[slopedCount++] = &e;
+            SlopedEdge& s = sloped[slopedCount++];
+            s.lower = e.dy < 0;
+            s.d = (e.dy < 0 ? -e.dy : e.dy) * 256;
+            const int64_t m = e.dx * ((int64_t)su.minY * 256 - e.ay) + e.dy * e.ax - e.bias;
+            s.q = FloorDiv(m, s.d);
+            s.r = m - s.q * s.d;
+            s.stepQ = FloorDiv(e.dx * 256, s.d);
+            s.stepR = e.dx * 256 - s.stepQ * s.d;
         }
     }
     for (int y = su.minY; y <= su.maxY; ++y) {
         int64_t lo = rowLo, hi = rowHi;
         for (int i = 0; i < slopedCount; ++i) {
-            const Edge& e = *sloped[i];
-            // E(x) = -dy * 256 * x + k, inside when E(x) >= bias.
-            int64_t a = -e.dy * 256;
-            int64_t k = e.dx * (y * 256 - e.ay) + e.dy * e.ax;
-            if (a > 0) lo = std::max(lo, CeilDiv(e.bias - k, a));
-            else if (a < 0) hi = std::min(hi, FloorDiv(k - e.bias, -a));
-            else if (k < e.bias) hi = lo - 1;
+            SlopedEdge& s = sloped[i];
+            if (s.lower) lo = std::max(lo, -s.q);
+            else hi = std::min(hi, s.q);
+            s.q += s.stepQ;
+            s.r += s.stepR;
+            if (s.r >= s.d) {
+                s.r -= s.d;
+                ++s.q;
+            }
+        }
+        for (int i = 0; i < flatCount; ++i) {
+            const Edge& e = *flat[i];
+            // E = dx x (y x 256 - ay) along the whole row.
+            if (e.dx * ((int64_t)y * 256 - e.ay) < e.bias) hi = lo - 1;
         }
         if (lo > hi) continue;
         shader.Span(y, (int)lo, (int)hi);
