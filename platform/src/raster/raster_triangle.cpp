@@ -473,29 +473,47 @@ bool FastSpanApplies(const State& st, const Setup& su) {
 
 // The per-pixel pipeline of ShadePixel for the states FastSpanApplies allows,
 // with the sampler and blend written out (any orientation).
-template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
-void ShadeRunFast(uint8_t* p, int n, const Surface& tex, bool linear, uint32_t colour, int64_t sFine, int64_t sStep,
+template <PixelFormat kTarget, int kBlend, bool kArgbTexture, bool kLinear, bool kWhite>
+void ShadeRunFast(uint8_t* p, int n, const Surface& tex, uint32_t colour, int64_t sFine, int64_t sStep,
                   int64_t tFine, int64_t tStep) {
+    // Locals: the stores through `p` could otherwise alias the texture's
+    // fields and make every pixel reload them.
     const int wm = tex.width - 1, hm = tex.height - 1;
-    const int64_t half = linear ? 128 : 0;
+    const uint8_t* const bits = tex.bits;
+    const size_t pitch = (size_t)tex.pitch;
+    const Surface texture = tex;
+    const int64_t half = kLinear ? 128 : 0;
     const int db = BytesPerPixel(kTarget);
     for (int i = 0; i < n; ++i, p += db, sFine += sStep, tFine += tStep) {
         int64_t s = (sFine >> 8) - half;
         int64_t t = (tFine >> 8) - half;
         int ix = (int)(s >> 8) & wm, iy = (int)(t >> 8) & hm;
-        const uint8_t* row0 = tex.bits + (size_t)iy * tex.pitch;
+        const uint8_t* row0 = bits + (size_t)iy * pitch;
         uint32_t texel;
-        if (!linear) {
-            texel = FetchTexel<kArgbTexture>(tex, row0, ix);
+        if (!kLinear) {
+            texel = FetchTexel<kArgbTexture>(texture, row0, ix);
         } else {
             uint32_t fx = (uint32_t)(s & 255), fy = (uint32_t)(t & 255);
             int ix1 = (ix + 1) & wm;
-            const uint8_t* row1 = tex.bits + (size_t)((iy + 1) & hm) * tex.pitch;
-            uint32_t c00 = FetchTexel<kArgbTexture>(tex, row0, ix), c10 = FetchTexel<kArgbTexture>(tex, row0, ix1);
-            uint32_t c01 = FetchTexel<kArgbTexture>(tex, row1, ix), c11 = FetchTexel<kArgbTexture>(tex, row1, ix1);
+            const uint8_t* row1 = bits + (size_t)((iy + 1) & hm) * pitch;
+            uint32_t c00 = FetchTexel<kArgbTexture>(texture, row0, ix), c10 = FetchTexel<kArgbTexture>(texture, row0, ix1);
+            uint32_t c01 = FetchTexel<kArgbTexture>(texture, row1, ix), c11 = FetchTexel<kArgbTexture>(texture, row1, ix1);
             texel = Bilinear(c00, c10, c01, c11, fx, fy);
         }
-        StorePixel<kTarget, kBlend>(p, Tint(texel, colour));
+        StorePixel<kTarget, kBlend>(p, kWhite ? texel : Tint(texel, colour));
+    }
+}
+
+template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
+void ShadeRunFast(uint8_t* p, int n, const Surface& tex, bool linear, uint32_t colour, int64_t sFine, int64_t sStep,
+                  int64_t tFine, int64_t tStep) {
+    const bool white = colour == 0xFFFFFFFFu;
+    if (linear) {
+        if (white) ShadeRunFast<kTarget, kBlend, kArgbTexture, true, true>(p, n, tex, colour, sFine, sStep, tFine, tStep);
+        else ShadeRunFast<kTarget, kBlend, kArgbTexture, true, false>(p, n, tex, colour, sFine, sStep, tFine, tStep);
+    } else {
+        if (white) ShadeRunFast<kTarget, kBlend, kArgbTexture, false, true>(p, n, tex, colour, sFine, sStep, tFine, tStep);
+        else ShadeRunFast<kTarget, kBlend, kArgbTexture, false, false>(p, n, tex, colour, sFine, sStep, tFine, tStep);
     }
 }
 
