@@ -714,7 +714,24 @@ void CopyAxisRuns(uint8_t* p, int n, const Surface& tex, const uint8_t* row, int
             uint32_t buffer[kBlendChunk];
             for (int done = 0; done < m; done += kBlendChunk) {
                 const int k = std::min(kBlendChunk, m - done);
-                for (int i = 0; i < k; ++i) buffer[i] = Tint(FetchTexel<kArgbTexture>(tex, src, done + i), colour);
+                int i = 0;
+#if defined(__SSE2__)
+                if (kArgbTexture) {
+                    // Texel x colour (Mul255 per channel), four at a time.
+                    const __m128i zero = _mm_setzero_si128();
+                    const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32((int)colour), zero);
+                    for (; i + 4 <= k; i += 4) {
+                        __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + (size_t)(done + i) * 4));
+                        auto mul = [&](__m128i x16) {
+                            __m128i x = _mm_add_epi16(_mm_mullo_epi16(x16, c16), _mm_set1_epi16(128));
+                            return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+                        };
+                        __m128i out = _mm_packus_epi16(mul(_mm_unpacklo_epi8(t, zero)), mul(_mm_unpackhi_epi8(t, zero)));
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer + i), out);
+                    }
+                }
+#endif
+                for (; i < k; ++i) buffer[i] = Tint(FetchTexel<kArgbTexture>(tex, src, done + i), colour);
                 BlendSpan565(p + (size_t)done * 2, buffer, k);
             }
         } else {
