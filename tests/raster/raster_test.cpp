@@ -494,8 +494,9 @@ TEST_P(RasterAgreement, SpanAndReferencePathsGiveTheSamePixels) {
 // texel centres at 1:1), clipped by the viewport or not.
 TEST(RasterAgreementSweep, FastSpansMatchTheReferenceInEveryFormatFilterAndBlend) {
     const D3DFORMAT formats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5};
-    const float offsets[] = {0.0f, 0.5f, 0.25f, 0.0f, 0.0f};
+    // Sub-texel offsets of the shape kinds (kind 3 draws triangles).
     constexpr int kKinds = 6;
+    const float offsets[kKinds] = {0.0f, 0.5f, 0.25f, 0.0f, 0.0f, 0.0f};
     for (D3DFORMAT target : formats)
         for (D3DFORMAT texture : formats)
             for (int linear = 0; linear < 2; ++linear)
