@@ -860,7 +860,11 @@ struct RectangleCopy {
     const State& st;
     const Setup& su;
     CopyRunsFunction runs = nullptr;
+    // The texture row's bytes are the target's: a plain copy (with the row
+    // wrapping past the texture's end at most once per texture width).
+    bool plain = false;
     int ix = 0, x0 = 0, n = 0;
+    double tAtMinX = 0;  // t.dx x minX, as TexRow computes it
     RectangleCopy(const Surface& target, const State& st, const Setup& su, int x0, int x1)
         : target(target), st(st), su(su), x0(x0), n(x1 - x0) {
         if (!su.textured || su.s.dy != 0.0 || !FastSpanApplies(st, su)) return;
@@ -871,19 +875,26 @@ struct RectangleCopy {
         const int64_t half = su.linear ? 128 : 0;
         const int64_t s = ((sc.start + (int64_t)(x0 - sc.originX) * sc.step + 128) >> 8) - half;
         if (su.linear && (s & 255) != 0) return;
-        ix = (int)(s >> 8) & (st.texture->width - 1);
+        const Surface& tex = *st.texture;
+        ix = (int)(s >> 8) & (tex.width - 1);
+        tAtMinX = su.t.dx * su.minX;
         runs = PickCopyRuns(target, st);
+        // As CopyAxisRuns decides it: same bytes, and stored (no blend, or
+        // the normal blend of texels without alpha).
+        plain = su.colour == 0xFFFFFFFFu && tex.format == target.format && !HasIgnoredBits(tex.format) &&
+                (!st.blendEnable || (IsNormalBlend(st) && tex.format != kA8R8G8B8));
     }
     // False when the row's LINEAR samples fall between texel rows.
     bool Row(int y) const {
         if (!runs) return false;
         const Surface& tex = *st.texture;
-        const RowCoord tc = TexRow(su, su.t, y);
-        const int64_t t = ((tc.start + 128) >> 8) - (su.linear ? 128 : 0);
+        const int64_t t = ((RowCoord::Fine(su.t.Row(y) + tAtMinX) + 128) >> 8) - (su.linear ? 128 : 0);
         if (su.linear && (t & 255) != 0) return false;
         const uint8_t* row = tex.bits + (size_t)((int)(t >> 8) & (tex.height - 1)) * tex.pitch;
-        runs(target.bits + (size_t)y * target.pitch + (size_t)x0 * BytesPerPixel(target.format), n, tex, row, ix,
-             su.colour);
+        const int bpp = BytesPerPixel(target.format);
+        uint8_t* out = target.bits + (size_t)y * target.pitch + (size_t)x0 * bpp;
+        if (plain && ix + n <= tex.width) memcpy(out, row + (size_t)ix * bpp, (size_t)n * bpp);
+        else runs(out, n, tex, row, ix, su.colour);
         return true;
     }
 };
