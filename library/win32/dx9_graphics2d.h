@@ -66,10 +66,8 @@ public:
 
 protected:
     // `screen`: guards point-form text and sets the sticky LINEAR filter on
-    // whole-image draws; `sourceEdgePlusOne`: the screen's +1 on the far
-    // texture edges of source-rectangle draws; `checkRectDraw`: a failed
-    // DrawRect submission throws.
-    DX9TargetGraphics2D(IDirect3DDevice9* device, bool screen, bool sourceEdgePlusOne, bool checkRectDraw);
+    // whole-image draws; `checkRectDraw`: a failed DrawRect submission throws.
+    DX9TargetGraphics2D(IDirect3DDevice9* device, bool screen, bool checkRectDraw);
 
     // Brings the vertex format, and the fill mode when `fill` is not 0, to
     // what a call needs, setting each only when it differs.
@@ -78,13 +76,15 @@ protected:
     bool CanDraw() const { return !clipEmpty; }
     void DrawText(const chr* text, const Rect& rect, uint32 flags);
     void DrawTextAt(const chr* text, const Point& point, uint32 flags);
-    // Builds the image quad (corners relative to the pivot when `turn`) and
-    // draws it with the orientation and blend of `flags`.
-    void DrawImageQuad(Image* image, float uL, float uR, float vT, float vB, float x0, float y0, float x1, float y1,
-                       bool turn, int degrees, float originX, float originY, uint32 flags, bool setLinear);
+    // Builds the quad of the source rectangle `source` (texels of the image)
+    // over (x0, y0)-(x1, y1) (corners relative to the pivot when `turn`,
+    // then turned and moved to the origin) and draws it with the orientation
+    // and blend of `flags`. Positions are offset by half a pixel; an axis not
+    // drawn 1:1 has its texture rectangle pulled in (see the .cpp).
+    void DrawImageQuad(Image* image, const Rect& source, float x0, float y0, float x1, float y1, bool turn,
+                       int degrees, float originX, float originY, uint32 flags, bool setLinear);
 
     bool screen;
-    bool sourceEdgePlusOne;
     bool checkRectDraw;
     bool clipEmpty = false;  // SetClip found no overlap with the target
     Rect emptyClip;
