@@ -270,8 +270,10 @@ void DX9TargetGraphics2D::DrawImageQuad(Image* imageIn, const Rect& src, float x
     device->GetSamplerState(0, D3DSAMP_MINFILTER, &minFilter);
     device->GetSamplerState(0, D3DSAMP_MAGFILTER, &magFilter);
     const float inset = minFilter == D3DTEXF_POINT && magFilter == D3DTEXF_POINT ? kPointInset : kFilterInset;
-    const float insetU = !turned && acrossU == (float)src.width ? 0.0f : std::min(inset, 0.5f * fabsf((float)src.width));
-    const float insetV = !turned && acrossV == (float)src.height ? 0.0f : std::min(inset, 0.5f * fabsf((float)src.height));
+    const float insetU =
+        !turned && acrossU == (float)src.width ? 0.0f : std::min(inset, 0.5f * fabsf((float)src.width));
+    const float insetV =
+        !turned && acrossV == (float)src.height ? 0.0f : std::min(inset, 0.5f * fabsf((float)src.height));
     const float tw = (float)image->GetTextureWidth(), th = (float)image->GetTextureHeight();
     const float uL = ((float)src.x + insetU) / tw, uR = ((float)(src.x + src.width) - insetU) / tw;
     const float vT = ((float)src.y + insetV) / th, vB = ((float)(src.y + src.height) - insetV) / th;
@@ -312,14 +314,14 @@ void DX9TargetGraphics2D::DrawImageQuad(Image* imageIn, const Rect& src, float x
 void DX9TargetGraphics2D::DrawImage(Image* image, const Point& at, uint32 flags) {
     if (!image || !CanDraw()) return;
     const int w = image->GetWidth(), h = image->GetHeight();
-    DrawImageQuad(image, Rect(0, 0, w, h), (float)at.x, (float)at.y, (float)(at.x + w), (float)(at.y + h), false, 0,
-                  0, 0, flags, screen);
+    DrawImageQuad(image, Rect(0, 0, w, h), (float)at.x, (float)at.y, (float)(at.x + w), (float)(at.y + h), false, 0, 0,
+                  0, flags, screen);
 }
 
 void DX9TargetGraphics2D::DrawImage(Image* image, const Rect& src, const Point& at, uint32 flags) {
     if (!image || !CanDraw()) return;
-    DrawImageQuad(image, src, (float)at.x, (float)at.y, (float)(at.x + src.width), (float)(at.y + src.height), false,
-                  0, 0, 0, flags, false);
+    DrawImageQuad(image, src, (float)at.x, (float)at.y, (float)(at.x + src.width), (float)(at.y + src.height), false, 0,
+                  0, 0, flags, false);
 }
 
 void DX9TargetGraphics2D::DrawRotateImage(Image* image, const Rect& src, const Point& at, const Point& pivot,

@@ -2,7 +2,10 @@
 // copy of an image being drawn into, and an image's idle edit context.
 //
 // Drawing is immediate: each call builds pre-transformed ScreenVertex entries
-// and submits them with DrawPrimitiveUP; no batching, no half-pixel offset.
+// and submits them with DrawPrimitiveUP; no batching. Lines and fills take
+// the integer pixel coordinates as given (pixel centres are the integer
+// points); image quads are moved half a pixel up and left so that texels
+// fall on pixels, and sample only inside their source rectangle.
 // The device states touched here (vertex format, fill mode, blend, stage-0
 // texture, filters) are shared with the fonts; each call sets what it needs
 // and leaves texture stage 0 empty. Errors carry file "graphics".
@@ -81,8 +84,8 @@ protected:
     // then turned and moved to the origin) and draws it with the orientation
     // and blend of `flags`. Positions are offset by half a pixel; an axis not
     // drawn 1:1 has its texture rectangle pulled in (see the .cpp).
-    void DrawImageQuad(Image* image, const Rect& source, float x0, float y0, float x1, float y1, bool turn,
-                       int degrees, float originX, float originY, uint32 flags, bool setLinear);
+    void DrawImageQuad(Image* image, const Rect& source, float x0, float y0, float x1, float y1, bool turn, int degrees,
+                       float originX, float originY, uint32 flags, bool setLinear);
 
     bool screen;
     bool checkRectDraw;

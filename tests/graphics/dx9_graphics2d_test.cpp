@@ -133,7 +133,7 @@ TEST_F(ContextTest, SourceRectangleSpansItsOwnTexelsOnBothContexts) {
         g->DrawImage(big, Rect(4, 0, 16, 8), Point(1, 1), 0);
         ASSERT_EQ(1u, Calls().size());
         const std::vector<PlatformTestingVertex>& v = Calls()[0].vertices;
-        EXPECT_EQ(4.0f / 32.0f, v[1].u);   // top-left
+        EXPECT_EQ(4.0f / 32.0f, v[1].u);  // top-left
         EXPECT_EQ(0.0f, v[1].v);
         EXPECT_EQ(20.0f / 32.0f, v[3].u);  // top-right
         EXPECT_EQ(8.0f / 32.0f, v[0].v);   // bottom-left
@@ -169,8 +169,7 @@ TEST_F(ContextTest, OrientationsPermuteTheSourceCorners) {
             EXPECT_EQ(cu[table[o][corner]], v[at[corner]].u) << "orientation " << o << " corner " << corner;
             EXPECT_EQ(cv[table[o][corner]], v[at[corner]].v) << "orientation " << o << " corner " << corner;
         }
-        EXPECT_EQ((std::vector<XY>{{-0.5f, 7.5f}, {-0.5f, -0.5f}, {7.5f, 7.5f}, {7.5f, -0.5f}}),
-                  Positions(Calls()[0]));
+        EXPECT_EQ((std::vector<XY>{{-0.5f, 7.5f}, {-0.5f, -0.5f}, {7.5f, 7.5f}, {7.5f, -0.5f}}), Positions(Calls()[0]));
     }
     End();
 }
