@@ -22,7 +22,7 @@ uint32_t Expand6(uint32_t v) { return (v << 2) | (v >> 4); }
 // The colour a texel of pixel-format `code` holds for `argb`, as 8-bit ARGB
 // (formats without alpha read opaque).
 uint32_t Stored(int code, uint32_t argb) {
-    uint32_t a = argb >> 24, r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+    uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
     switch (code) {
         case 0:
             return argb;
@@ -31,7 +31,6 @@ uint32_t Stored(int code, uint32_t argb) {
         case 4:
             return 0xFF000000u | Expand5(r >> 3) << 16 | Expand5(g >> 3) << 8 | Expand5(b >> 3);
         default:
-            (void)a;
             return 0xFF000000u | (argb & 0xFFFFFF);
     }
 }
