@@ -218,6 +218,36 @@ TEST_F(GraphicsTest, OneToOneDrawsShowTheirTexelsExactly) {
     device.ReleaseImage(canvas);
 }
 
+// Acquiring an image's drawing context copies the image into a render
+// target by drawing it; under the LINEAR filter a whole-image draw on the
+// screen leaves behind, that copy is still texel for texel.
+TEST_F(GraphicsTest, EditingAnImageUnderLinearKeepsItsTexels) {
+    Open(16, 16);
+    Image* image = device.CreateImage(6, 5, 0, 0);  // 8 x 8 texture
+    Fill(image, Texel);
+    Graphics2D* g = screen->AcquireGraphics2D();
+    g->DrawImage(image, Point(0, 0), 0);  // the sampler is LINEAR from here on
+    screen->UnacquireGraphics2D();
+    Graphics* target = image->AcquireGraphics();
+    ASSERT_NE(nullptr, target->AcquireGraphics2D());
+    target->UnacquireGraphics2D();
+    void* bits = nullptr;
+    int w = 0, h = 0, pitch = 0, format = -1;
+    target->Lock(&bits, &w, &h, &pitch, &format);
+    golden::Image actual, expected;
+    actual.width = expected.width = 8;
+    actual.height = expected.height = 8;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            actual.pixels.push_back(((const uint32_t*)((const uint8*)bits + (size_t)y * pitch))[x]);
+            expected.pixels.push_back(Texel(x, y));
+        }
+    target->Unlock();
+    image->UnacquireGraphics();
+    EXPECT_TRUE(golden::Match("edit_copy_under_linear", actual, expected));
+    device.ReleaseImage(image);
+}
+
 // --- nothing from outside the source rectangle --------------------------------
 
 struct Source {
