@@ -58,13 +58,13 @@ void StoreLine(const Surface& target, const ClipBox& clip, uint32_t src, int x0,
                            : (ptrdiff_t)major * pitch + (ptrdiff_t)minor * kBytes;
     for (int k = start; k <= end; ++k) {
         if ((unsigned)(minor - minorLo) < minorSpan) memcpy(bits + at, &pixel, kBytes);
-        // Branch-free carry: the minor steps follow no pattern a predictor
-        // learns.
-        r += add;
-        const int64_t carry = r >= twoN;
-        r -= twoN & -carry;
-        minor += sign & -(int)carry;
-        at += majorStep + (minorStep & -(ptrdiff_t)carry);
+        // Branch-free carry (conditional moves: the minor steps follow no
+        // pattern a predictor learns), with a short dependency chain on r.
+        const int64_t next = r + add, wrapped = next - twoN;
+        const bool carry = wrapped >= 0;
+        r = carry ? wrapped : next;
+        minor += carry ? sign : 0;
+        at += carry ? majorStep + minorStep : majorStep;
     }
 }
 
