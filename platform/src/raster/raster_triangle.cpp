@@ -356,6 +356,7 @@ void BlendSpan565(uint8_t* p, const void* src, int n) {
     // Eight pixels a time with each channel in its own register of 16-bit
     // lanes (the alpha needs no blend: R5G6B5 does not store it).
     const __m128i byte = _mm_set1_epi32(0xFF), c63 = _mm_set1_epi16(63), c31 = _mm_set1_epi16(31);
+    const __m128i c257 = _mm_set1_epi16(257);
     for (; i + 8 <= n; i += 8, p += 16) {
         __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (size_t)i * 4));
         __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (size_t)i * 4 + 16));
@@ -370,16 +371,19 @@ void BlendSpan565(uint8_t* p, const void* src, int n) {
             return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(s0, shift), byte),
                                    _mm_and_si128(_mm_srli_epi32(s1, shift), byte));
         };
+        // Bit replication as products: (x << 3) | (x >> 2) = (33 x) >> 2 for
+        // five bits, (x << 2) | (x >> 4) = (65 x) >> 4 for six.
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i dr = _mm_srli_epi16(d, 11), dg = _mm_and_si128(_mm_srli_epi16(d, 5), c63), db = _mm_and_si128(d, c31);
-        dr = _mm_or_si128(_mm_slli_epi16(dr, 3), _mm_srli_epi16(dr, 2));
-        dg = _mm_or_si128(_mm_slli_epi16(dg, 2), _mm_srli_epi16(dg, 4));
-        db = _mm_or_si128(_mm_slli_epi16(db, 3), _mm_srli_epi16(db, 2));
+        const __m128i c33 = _mm_set1_epi16(33), c65 = _mm_set1_epi16(65);
+        __m128i dr = _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(d, 11), c33), 2);
+        __m128i dg = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(d, 5), c63), c65), 4);
+        __m128i db = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(d, c31), c33), 2);
         const __m128i ia = _mm_sub_epi16(c255, a);
-        // Div255(s x a + d x (255 - a)): the sum stays below 2^16.
+        // Div255(s x a + d x (255 - a)), the sum below 2^16: Div255(x) =
+        // (x + 128 + ((x + 128) >> 8)) >> 8 = ((x + 128) x 257) >> 16.
         auto mix = [&](__m128i sc, __m128i dc) {
             __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(sc, a), _mm_mullo_epi16(dc, ia)), c128);
-            return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+            return _mm_mulhi_epu16(x, c257);
         };
         __m128i r = mix(channel(16), dr), g = mix(channel(8), dg), b = mix(channel(0), db);
         __m128i out = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(r, _mm_set1_epi16(0xF8)), 8),
