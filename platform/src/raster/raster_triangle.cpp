@@ -193,6 +193,7 @@ void CopySpan(const Surface& target, const State& st, const Setup& su, int y, in
 
 // Untextured constant colour.
 void BlendSpan565(uint8_t* p, const void* src, int n);
+void BlendSolid565(uint8_t* p, uint32_t src, int n);
 
 void SolidSpan(const Surface& target, const State& st, uint32_t src, int y, int x0, int x1) {
     if (!st.blendEnable || (IsNormalBlend(st) && (src >> 24) == 255)) {
@@ -203,12 +204,7 @@ void SolidSpan(const Surface& target, const State& st, uint32_t src, int y, int 
     int db = BytesPerPixel(target.format);
     uint8_t* p = target.bits + (size_t)y * target.pitch + (size_t)x0 * db;
     bool normal = IsNormalBlend(st);
-    if (normal && target.format == kR5G6B5) {
-        uint32_t run[64];
-        for (uint32_t& v : run) v = src;
-        for (int x = x0; x <= x1; x += 64) BlendSpan565(p + (size_t)(x - x0) * 2, run, std::min(64, x1 - x + 1));
-        return;
-    }
+    if (normal && target.format == kR5G6B5) return BlendSolid565(p, src, x1 - x0 + 1);
     for (int x = x0; x <= x1; ++x, p += db) {
         uint32_t d = ReadPixel(target.format, p);
         WritePixel(target.format, p, normal ? NormalBlend(src, d) : BlendPixel(st, src, d));
@@ -416,6 +412,38 @@ void BlendSpan565(uint8_t* p, const void* src, int n) {
     }
 #endif
     for (; i < n; ++i, p += 2) StorePixel<kR5G6B5, kFastNormal>(p, LoadArgb(src, i));
+}
+
+// SRCALPHA / INVSRCALPHA of one ARGB source into `n` R5G6B5 pixels at `p`,
+// as StorePixel<kR5G6B5, kFastNormal> does it: the source's products are
+// taken once.
+void BlendSolid565(uint8_t* p, uint32_t src, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const uint32_t a = src >> 24;
+    // s x a + 128 per channel, and 255 - a.
+    const __m128i sr = _mm_set1_epi16((short)(((src >> 16) & 255) * a + 128));
+    const __m128i sg = _mm_set1_epi16((short)(((src >> 8) & 255) * a + 128));
+    const __m128i sb = _mm_set1_epi16((short)((src & 255) * a + 128));
+    const __m128i ia = _mm_set1_epi16((short)(255 - a)), c257 = _mm_set1_epi16(257);
+    const __m128i c33 = _mm_set1_epi16(33), c65 = _mm_set1_epi16(65), c63 = _mm_set1_epi16(63),
+                  c31 = _mm_set1_epi16(31);
+    for (; i + 8 <= n; i += 8, p += 16) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i dr = _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(d, 11), c33), 2);
+        __m128i dg = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(d, 5), c63), c65), 4);
+        __m128i db = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(d, c31), c33), 2);
+        // Div255(s x a + d x (255 - a)) = ((x + 128) x 257) >> 16.
+        __m128i r = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(dr, ia), sr), c257);
+        __m128i g = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(dg, ia), sg), c257);
+        __m128i b = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(db, ia), sb), c257);
+        __m128i out = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(r, _mm_set1_epi16(0xF8)), 8),
+                                   _mm_or_si128(_mm_slli_epi16(_mm_and_si128(g, _mm_set1_epi16(0xFC)), 3),
+                                                _mm_srli_epi16(b, 3)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
+    }
+#endif
+    for (; i < n; ++i, p += 2) StorePixel<kR5G6B5, kFastNormal>(p, src);
 }
 
 // SRCCOLOR / SRCALPHA of `n` ARGB sources (any alignment) into R5G6B5 pixels
