@@ -340,11 +340,12 @@ ZK_RASTER_INLINE uint32_t LoadArgb(const void* src, int i) {
     return v;
 }
 
-// SRCALPHA / INVSRCALPHA of `n` ARGB sources (at any alignment) into R5G6B5
-// pixels at `p`, the bytes StorePixel<kR5G6B5, kFastNormal> gives: with 565
-// storage an opaque source stores itself and a transparent one its
-// destination back.
-void BlendSpan565(uint8_t* p, const void* src, int n) {
+// SRCALPHA / INVSRCALPHA of `n` ARGB sources (at any alignment), with kTint
+// each first times `colour` (Tint), into R5G6B5 pixels at `p`: the bytes
+// StorePixel<kR5G6B5, kFastNormal> gives. With 565 storage an opaque source
+// stores itself and a transparent one its destination back.
+template <bool kTint>
+void BlendSpan565(uint8_t* p, const void* src, int n, uint32_t colour) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
@@ -357,15 +358,22 @@ void BlendSpan565(uint8_t* p, const void* src, int n) {
         __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (size_t)i * 4));
         __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (size_t)i * 4 + 16));
         __m128i a = _mm_packs_epi32(_mm_srli_epi32(s0, 24), _mm_srli_epi32(s1, 24));
+        // Mul255(x, tint), Div255 as below.
+        auto tint = [&](__m128i x, int shift) {
+            const __m128i t = _mm_set1_epi16((short)((colour >> shift) & 255));
+            return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(x, t), c128), c257);
+        };
+        if (kTint) a = tint(a, 24);
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(a, zero)) == 0xFFFF) continue;
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(a, c255)) == 0xFFFF) {
+        if (!kTint && _mm_movemask_epi8(_mm_cmpeq_epi16(a, c255)) == 0xFFFF) {
             Store565x4(p, s0);
             Store565x4(p + 8, s1);
             continue;
         }
         auto channel = [&](int shift) {
-            return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(s0, shift), byte),
-                                   _mm_and_si128(_mm_srli_epi32(s1, shift), byte));
+            __m128i x = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(s0, shift), byte),
+                                        _mm_and_si128(_mm_srli_epi32(s1, shift), byte));
+            return kTint ? tint(x, shift) : x;
         };
         // Bit replication as products: (x << 3) | (x >> 2) = (33 x) >> 2 for
         // five bits, (x << 2) | (x >> 4) = (65 x) >> 4 for six.
@@ -387,7 +395,7 @@ void BlendSpan565(uint8_t* p, const void* src, int n) {
                                                 _mm_srli_epi16(b, 3)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
     }
-    for (; i + 4 <= n; i += 4, p += 8) {
+    for (; !kTint && i + 4 <= n; i += 4, p += 8) {
         __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (size_t)i * 4));
         // Four transparent sources leave the destination, four opaque ones
         // store themselves.
@@ -411,8 +419,10 @@ void BlendSpan565(uint8_t* p, const void* src, int n) {
                                        blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero))));
     }
 #endif
-    for (; i < n; ++i, p += 2) StorePixel<kR5G6B5, kFastNormal>(p, LoadArgb(src, i));
+    for (; i < n; ++i, p += 2) StorePixel<kR5G6B5, kFastNormal>(p, kTint ? Tint(LoadArgb(src, i), colour) : LoadArgb(src, i));
 }
+
+void BlendSpan565(uint8_t* p, const void* src, int n) { BlendSpan565<false>(p, src, n, 0xFFFFFFFFu); }
 
 // SRCALPHA / INVSRCALPHA of one ARGB source into `n` R5G6B5 pixels at `p`,
 // as StorePixel<kR5G6B5, kFastNormal> does it: the source's products are
@@ -725,7 +735,7 @@ void RunAxisKernel(uint8_t* p, int n, const Surface& tex, const uint8_t* row0, c
 
 // One texel per pixel, times `colour`: runs of the texture row, wrapping at
 // its end, copied, converted or blended straight from the texture into the
-// target (through a buffer when tinted).
+// target (tinted texels of other formats than A8R8G8B8 through a buffer).
 template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
 void CopyAxisRuns(uint8_t* p, int n, const Surface& tex, const uint8_t* row, int ix, uint32_t colour) {
     const int tb = BytesPerPixel(tex.format), db = BytesPerPixel(kTarget);
@@ -742,28 +752,13 @@ void CopyAxisRuns(uint8_t* p, int n, const Surface& tex, const uint8_t* row, int
             if (kBlend == kFastNormal) BlendSpan565(p, src, m);
             else if (kBlend == kFastBrighten) BrightenSpan565(p, src, m);
             else StoreSpan565(p, src, m);
+        } else if (kTarget == kR5G6B5 && kBlend == kFastNormal && kArgbTexture) {
+            BlendSpan565<true>(p, src, m, colour);
         } else if (kTarget == kR5G6B5 && kBlend == kFastNormal) {
             uint32_t buffer[kBlendChunk];
             for (int done = 0; done < m; done += kBlendChunk) {
                 const int k = std::min(kBlendChunk, m - done);
-                int i = 0;
-#if defined(__SSE2__)
-                if (kArgbTexture) {
-                    // Texel x colour (Mul255 per channel), four at a time.
-                    const __m128i zero = _mm_setzero_si128();
-                    const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32((int)colour), zero);
-                    for (; i + 4 <= k; i += 4) {
-                        __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + (size_t)(done + i) * 4));
-                        auto mul = [&](__m128i x16) {
-                            __m128i x = _mm_add_epi16(_mm_mullo_epi16(x16, c16), _mm_set1_epi16(128));
-                            return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-                        };
-                        __m128i out = _mm_packus_epi16(mul(_mm_unpacklo_epi8(t, zero)), mul(_mm_unpackhi_epi8(t, zero)));
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer + i), out);
-                    }
-                }
-#endif
-                for (; i < k; ++i) buffer[i] = Tint(FetchTexel<kArgbTexture>(tex, src, done + i), colour);
+                for (int i = 0; i < k; ++i) buffer[i] = Tint(FetchTexel<kArgbTexture>(tex, src, done + i), colour);
                 BlendSpan565(p + (size_t)done * 2, buffer, k);
             }
         } else {
