@@ -354,13 +354,15 @@ void BlendSpan565(uint8_t* p, const void* src, int n, uint32_t colour) {
     // lanes (the alpha needs no blend: R5G6B5 does not store it).
     const __m128i byte = _mm_set1_epi32(0xFF), c63 = _mm_set1_epi16(63), c31 = _mm_set1_epi16(31);
     const __m128i c257 = _mm_set1_epi16(257);
+    const __m128i ta = _mm_set1_epi16((short)(colour >> 24)), tr = _mm_set1_epi16((short)((colour >> 16) & 255));
+    const __m128i tg = _mm_set1_epi16((short)((colour >> 8) & 255)), tb = _mm_set1_epi16((short)(colour & 255));
     for (; i + 8 <= n; i += 8, p += 16) {
         __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (size_t)i * 4));
         __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (size_t)i * 4 + 16));
         __m128i a = _mm_packs_epi32(_mm_srli_epi32(s0, 24), _mm_srli_epi32(s1, 24));
         // Mul255(x, tint), Div255 as below.
         auto tint = [&](__m128i x, int shift) {
-            const __m128i t = _mm_set1_epi16((short)((colour >> shift) & 255));
+            const __m128i t = shift == 24 ? ta : shift == 16 ? tr : shift == 8 ? tg : tb;
             return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(x, t), c128), c257);
         };
         if (kTint) a = tint(a, 24);
