@@ -40,6 +40,10 @@ struct Setup {
     int minX, maxX, minY, maxY;  // inclusive, clipped
     bool textured = false, linear = false;
     Plane s, t;
+    // The row-invariant terms of SRow and TRow: the planes' x derivatives at
+    // their fine step and times minX, taken once per triangle.
+    int64_t sStep = 0, tStep = 0;
+    double sAtMinX = 0, tAtMinX = 0;
     bool flatColour = true;
     uint32_t colour = 0;
     Plane channel[4];  // a, r, g, b
@@ -54,11 +58,20 @@ Plane MakePlane(const double* x, const double* y, double f0, double f1, double f
     return p;
 }
 
-RowCoord TexRow(const Setup& su, const Plane& p, int y) {
+// Texture coordinates along row y (RowCoord): the plane's value at minX,
+// (c + dy x y) + dx x minX, and the fine x step, from the cached terms.
+RowCoord SRow(const Setup& su, int y) {
     RowCoord r;
     r.originX = su.minX;
-    r.start = RowCoord::Fine(p.Row(y) + p.dx * su.minX);
-    r.step = RowCoord::Fine(p.dx);
+    r.start = RowCoord::Fine(su.s.Row(y) + su.sAtMinX);
+    r.step = su.sStep;
+    return r;
+}
+RowCoord TRow(const Setup& su, int y) {
+    RowCoord r;
+    r.originX = su.minX;
+    r.start = RowCoord::Fine(su.t.Row(y) + su.tAtMinX);
+    r.step = su.tStep;
     return r;
 }
 
@@ -77,7 +90,7 @@ inline uint32_t ColourAt(const Setup& su, int x, const double* rowBase) {
 
 // Shades pixels [x0, x1] of row y with the general per-pixel pipeline.
 void ShadeSpanGeneral(const Surface& target, const State& st, const Setup& su, int y, int x0, int x1) {
-    RowCoord sc = TexRow(su, su.s, y), tc = TexRow(su, su.t, y);
+    RowCoord sc = SRow(su, y), tc = TRow(su, y);
     double rowBase[4];
     for (int k = 0; k < 4; ++k) rowBase[k] = su.channel[k].Row(y);
     int64_t half = su.linear ? 128 : 0;
@@ -568,7 +581,7 @@ constexpr int kBlendChunk = 64;
 template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
 void ShadeSpanFast(const Surface& target, const State& st, const Setup& su, int y, int x0, int x1) {
     const Surface& tex = *st.texture;
-    const RowCoord sc = TexRow(su, su.s, y), tc = TexRow(su, su.t, y);
+    const RowCoord sc = SRow(su, y), tc = TRow(su, y);
     int64_t sFine = sc.start + (int64_t)(x0 - sc.originX) * sc.step + 128;
     int64_t tFine = tc.start + (int64_t)(x0 - tc.originX) * tc.step + 128;
     const int db = BytesPerPixel(kTarget);
@@ -777,7 +790,7 @@ template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
 void AxisSpan(const Surface& target, const State& st, const Setup& su, int y, int x0, int x1) {
     const Surface& tex = *st.texture;
     const int hm = tex.height - 1;
-    const RowCoord sc = TexRow(su, su.s, y), tc = TexRow(su, su.t, y);
+    const RowCoord sc = SRow(su, y), tc = TRow(su, y);
     const int64_t half = su.linear ? 128 : 0;
     const int64_t sFine = sc.start + (int64_t)(x0 - sc.originX) * sc.step + 128;
     const int64_t t = ((tc.start + 128) >> 8) - half;  // the v step is 0
@@ -893,20 +906,18 @@ struct RectangleCopy {
     // wrapping past the texture's end at most once per texture width).
     bool plain = false;
     int ix = 0, x0 = 0, n = 0;
-    double tAtMinX = 0;  // t.dx x minX, as TexRow computes it
     RectangleCopy(const Surface& target, const State& st, const Setup& su, int x0, int x1)
         : target(target), st(st), su(su), x0(x0), n(x1 - x0) {
         if (!su.textured || su.s.dy != 0.0 || !FastSpanApplies(st, su)) return;
         if (RowCoord::Fine(su.t.dx) != 0) return;
         // s.dy is 0: the row's u plane value is the same on every row.
-        const RowCoord sc = TexRow(su, su.s, su.minY);
+        const RowCoord sc = SRow(su, su.minY);
         if (sc.step != 65536) return;
         const int64_t half = su.linear ? 128 : 0;
         const int64_t s = ((sc.start + (int64_t)(x0 - sc.originX) * sc.step + 128) >> 8) - half;
         if (su.linear && (s & 255) != 0) return;
         const Surface& tex = *st.texture;
         ix = (int)(s >> 8) & (tex.width - 1);
-        tAtMinX = su.t.dx * su.minX;
         runs = PickCopyRuns(target, st);
         // As CopyAxisRuns decides it: same bytes, and stored (no blend, or
         // the normal blend of texels without alpha).
@@ -917,7 +928,7 @@ struct RectangleCopy {
     bool Row(int y) const {
         if (!runs) return false;
         const Surface& tex = *st.texture;
-        const int64_t t = ((RowCoord::Fine(su.t.Row(y) + tAtMinX) + 128) >> 8) - (su.linear ? 128 : 0);
+        const int64_t t = ((RowCoord::Fine(su.t.Row(y) + su.tAtMinX) + 128) >> 8) - (su.linear ? 128 : 0);
         if (su.linear && (t & 255) != 0) return false;
         const uint8_t* row = tex.bits + (size_t)((int)(t >> 8) & (tex.height - 1)) * tex.pitch;
         const int bpp = BytesPerPixel(target.format);
@@ -1001,6 +1012,10 @@ bool SetUpTriangle(const Surface& target, const State& st, const Vertex& va, con
         su.t = MakePlane(px, py, v[0]->v * th, v[1]->v * th, v[2]->v * th);
         double texelsPerPixel = fabs(su.s.dx * su.t.dy - su.s.dy * su.t.dx);
         su.linear = (texelsPerPixel > 1.0 ? st.minFilter : st.magFilter) == kFilterLinear;
+        su.sStep = RowCoord::Fine(su.s.dx);
+        su.tStep = RowCoord::Fine(su.t.dx);
+        su.sAtMinX = su.s.dx * su.minX;
+        su.tAtMinX = su.t.dx * su.minX;
     }
     su.colour = v[0]->colour;
     su.flatColour = v[0]->colour == v[1]->colour && v[1]->colour == v[2]->colour;
