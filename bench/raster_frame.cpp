@@ -5,7 +5,7 @@
 // The fixed workload (scene.h): frame F1 = clear; 300 opaque 64 x 64 tiles
 // stored in the target's format; 8 blended 128 x 128 disc sprites, 32 of
 // 16 x 16 and 200 glowing 32 x 32 effects (all with the normal alpha blend,
-// whose SDL2 path is its fastest); 400 tinted 8 x 16 glyphs from an
+// which SDL2 draws faster than its additive one); 400 tinted 8 x 16 glyphs from an
 // atlas; 200 lines; 50 blended 60 x 40 fills and 50 100 x 100 outlines.
 // F2 = F1 with the sprites turned by 30 degrees and scaled 1.5x, and an
 // 800 x 600 partly transparent layer blended over all. Each is drawn with
@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "bench/scene.h"
@@ -800,8 +801,24 @@ void RunSideBySide(benchmark::State& state, int parts, bool linear) {
     state.counters["ratio"] = mt > 0 ? mo / mt : 0.0;
 }
 
+// "F1 POINT", "tiles LINEAR", "turned effects POINT", ...
+std::string Label(int parts, bool linear) {
+    std::string name;
+    if (parts == kF1) name = "F1";
+    else if (parts == kF2) name = "F2";
+    else {
+        const char* names[] = {"clear", "tiles", "big sprites", "small sprites", "effects", "glyphs",
+                               "lines", "fills", "outlines", "layer"};
+        if (parts & kTurned) name = "turned ";
+        for (int k = 0; k < 10; ++k)
+            if (parts & (1 << k)) name += names[k];
+    }
+    return name + (linear ? " LINEAR" : " POINT");
+}
+
 void BM_Workload(benchmark::State& state) {
     RunSideBySide(state, (int)state.range(0), state.range(1) != 0);
+    state.SetLabel(Label((int)state.range(0), state.range(1) != 0));
 }
 // Frames F1 and F2, POINT (0) and LINEAR (1).
 BENCHMARK(BM_Workload)
@@ -816,6 +833,7 @@ BENCHMARK(BM_Workload)
 
 void BM_WorkloadPart(benchmark::State& state) {
     RunSideBySide(state, (int)state.range(0), state.range(1) != 0);
+    state.SetLabel(Label((int)state.range(0), state.range(1) != 0));
 }
 // One part at a time (the turned sprites and the layer of F2 too).
 BENCHMARK(BM_WorkloadPart)
