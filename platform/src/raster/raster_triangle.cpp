@@ -530,6 +530,28 @@ bool FastSpanApplies(const State& st, const Setup& su) {
 
 // The per-pixel pipeline of ShadePixel for the states FastSpanApplies allows,
 // with the sampler and blend written out (any orientation).
+#if defined(__SSE2__)
+// Bilinear of the A8R8G8B8 texel pairs at `top` and `bottom` (each a texel
+// and its right neighbour), in two steps with exact integers: the vertical
+// blend (256 - fy) x top + fy x bottom fits 16-bit lanes, the horizontal one
+// ((256 - fx) x left + fx x right + 32768) >> 16 is summed in 32 bits. The
+// sum is Bilinear's.
+ZK_RASTER_INLINE uint32_t BilinearPairs(const uint8_t* top, const uint8_t* bottom, uint32_t fx, uint32_t fy) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i r0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), zero);
+    const __m128i r1 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)), zero);
+    const __m128i v = _mm_add_epi16(_mm_mullo_epi16(r0, _mm_set1_epi16((short)(256 - fy))),
+                                    _mm_mullo_epi16(r1, _mm_set1_epi16((short)fy)));
+    // Left column times 256 - fx, right column times fx: 32-bit products.
+    const __m128i w = _mm_unpacklo_epi64(_mm_set1_epi16((short)(256 - fx)), _mm_set1_epi16((short)fx));
+    const __m128i lo = _mm_mullo_epi16(v, w), hi = _mm_mulhi_epu16(v, w);
+    const __m128i left = _mm_unpacklo_epi16(lo, hi), right = _mm_unpackhi_epi16(lo, hi);
+    __m128i sum = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(left, right), _mm_set1_epi32(32768)), 16);
+    sum = _mm_packs_epi32(sum, sum);
+    return (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum));
+}
+#endif
+
 template <PixelFormat kTarget, int kBlend, bool kArgbTexture, bool kLinear, bool kWhite>
 void ShadeRunFast(uint8_t* p, int n, const Surface& tex, uint32_t colour, int64_t sFine, int64_t sStep,
                   int64_t tFine, int64_t tStep) {
@@ -553,6 +575,14 @@ void ShadeRunFast(uint8_t* p, int n, const Surface& tex, uint32_t colour, int64_
             uint32_t fx = (uint32_t)(s & 255), fy = (uint32_t)(t & 255);
             int ix1 = (ix + 1) & wm;
             const uint8_t* row1 = bits + (size_t)((iy + 1) & hm) * pitch;
+#if defined(__SSE2__)
+            if (kArgbTexture && ix < wm) {
+                // The two texels of each row lie side by side.
+                texel = BilinearPairs(row0 + (size_t)ix * 4, row1 + (size_t)ix * 4, fx, fy);
+                StorePixel<kTarget, kBlend>(p, kWhite ? texel : Tint(texel, colour));
+                continue;
+            }
+#endif
             uint32_t c00 = FetchTexel<kArgbTexture>(texture, row0, ix), c10 = FetchTexel<kArgbTexture>(texture, row0, ix1);
             uint32_t c01 = FetchTexel<kArgbTexture>(texture, row1, ix), c11 = FetchTexel<kArgbTexture>(texture, row1, ix1);
             texel = Bilinear(c00, c10, c01, c11, fx, fy);
