@@ -683,6 +683,21 @@ ZK_RASTER_INLINE void AxisSpanKernel(uint8_t* p, int n, const Surface& tex, cons
         // Each texel column's vertical blend is computed once and reused by
         // the pixels between it and the next column.
         auto column = [&](int ix) { return Vertical(texel(row0, ix), texel(row1, ix), fy); };
+#if defined(__SSE2__)
+        if (kArgbTexture) {
+            // Side-by-side texel pairs blended in registers, without the
+            // column cache's branches; the last column pairs with the first.
+            for (int i = 0; i < n; ++i, p += db, sFine += step) {
+                const int64_t s = (sFine >> 8) - half;
+                const int ix = (int)(s >> 8) & wm;
+                const uint32_t fx = (uint32_t)(s & 255);
+                const uint32_t c = ix < wm ? BilinearPairs(row0 + (size_t)ix * 4, row1 + (size_t)ix * 4, fx, fy)
+                                           : Horizontal(column(ix), column(0), fx);
+                StorePixel<kTarget, kBlend>(p, colour, c);
+            }
+            return;
+        }
+#endif
         int cached = (int)((((sFine >> 8) - half)) >> 8) & wm;
         uint64_t left = column(cached), right = column((cached + 1) & wm);
         for (int i = 0; i < n; ++i, p += db, sFine += step) {
