@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -1215,10 +1216,14 @@ bool DrawRectangleStrip(const Surface& target, const State& st, const Vertex* v)
     int64_t x0 = std::max<int64_t>(CeilDiv(left, 256), clip.x0), x1 = std::min<int64_t>(CeilDiv(right, 256), clip.x1);
     int64_t y0 = std::max<int64_t>(CeilDiv(top, 256), clip.y0), y1 = std::min<int64_t>(CeilDiv(bottom, 256), clip.y1);
     if (x0 >= x1 || y0 >= y1) return true;
-    const RowShader shader(target, st, a);
+    // The row shader is made only for rows the copy does not take.
     const RectangleCopy copy(target, st, a, (int)x0, (int)x1);
-    for (int64_t y = y0; y < y1; ++y)
-        if (!copy.Row((int)y)) shader.Span((int)y, (int)x0, (int)(x1 - 1));
+    std::optional<RowShader> shader;
+    for (int64_t y = y0; y < y1; ++y) {
+        if (copy.Row((int)y)) continue;
+        if (!shader) shader.emplace(target, st, a);
+        shader->Span((int)y, (int)x0, (int)(x1 - 1));
+    }
     return true;
 }
 
