@@ -564,7 +564,33 @@ void ShadeRunFast(uint8_t* p, int n, const Surface& tex, uint32_t colour, int64_
     const Surface texture = tex;
     const int64_t half = kLinear ? 128 : 0;
     const int db = BytesPerPixel(kTarget);
-    for (int i = 0; i < n; ++i, p += db, sFine += sStep, tFine += tStep) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (!kLinear && kArgbTexture && kTarget == kA8R8G8B8 && kBlend == kFastStore && kWhite) {
+        // Two pixels a step in 64-bit lanes. A logical shift by 16 keeps the
+        // low bits an arithmetic one gives, so the masked indices are the
+        // same for negative coordinates; iy x pitch fits the 32 x 32-bit
+        // product.
+        __m128i sv = _mm_set_epi64x(sFine + sStep, sFine), tv = _mm_set_epi64x(tFine + tStep, tFine);
+        const __m128i s2 = _mm_set1_epi64x(2 * sStep), t2 = _mm_set1_epi64x(2 * tStep);
+        const __m128i wmv = _mm_set1_epi64x(wm), hmv = _mm_set1_epi64x(hm), pitchv = _mm_set1_epi64x((int64_t)pitch);
+        for (; i + 2 <= n; i += 2, p += 8) {
+            const __m128i ix = _mm_and_si128(_mm_srli_epi64(sv, 16), wmv);
+            const __m128i iy = _mm_and_si128(_mm_srli_epi64(tv, 16), hmv);
+            const __m128i at = _mm_add_epi64(_mm_mul_epu32(iy, pitchv), _mm_slli_epi64(ix, 2));
+            const int64_t at0 = _mm_cvtsi128_si64(at), at1 = _mm_cvtsi128_si64(_mm_unpackhi_epi64(at, at));
+            uint32_t texels[2];
+            memcpy(&texels[0], bits + at0, 4);
+            memcpy(&texels[1], bits + at1, 4);
+            memcpy(p, texels, 8);
+            sv = _mm_add_epi64(sv, s2);
+            tv = _mm_add_epi64(tv, t2);
+        }
+        sFine += (int64_t)i * sStep;
+        tFine += (int64_t)i * tStep;
+    }
+#endif
+    for (; i < n; ++i, p += db, sFine += sStep, tFine += tStep) {
         int64_t s = (sFine >> 8) - half;
         int64_t t = (tFine >> 8) - half;
         int ix = (int)(s >> 8) & wm, iy = (int)(t >> 8) & hm;
