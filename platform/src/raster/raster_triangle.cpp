@@ -366,14 +366,22 @@ void BlendSpan565(uint8_t* p, const void* src, int n, uint32_t colour) {
     const uint8_t* in = static_cast<const uint8_t*>(src);
     // Eight pixels a time with each channel in its own register of 16-bit
     // lanes (the alpha needs no blend: R5G6B5 does not store it).
-    const __m128i byte = _mm_set1_epi32(0xFF), c63 = _mm_set1_epi16(63), c31 = _mm_set1_epi16(31);
+    const __m128i c63 = _mm_set1_epi16(63), c31 = _mm_set1_epi16(31);
     const __m128i c257 = _mm_set1_epi16(257);
     const __m128i ta = _mm_set1_epi16((short)(colour >> 24)), tr = _mm_set1_epi16((short)((colour >> 16) & 255));
     const __m128i tg = _mm_set1_epi16((short)((colour >> 8) & 255)), tb = _mm_set1_epi16((short)(colour & 255));
     for (; i + 8 <= n; i += 8, p += 16) {
         __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (size_t)i * 4));
         __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (size_t)i * 4 + 16));
-        __m128i a = _mm_packs_epi32(_mm_srli_epi32(s0, 24), _mm_srli_epi32(s1, 24));
+        // Each pixel's low and high 16 bits (B | G << 8, R | A << 8) gathered
+        // into two registers of eight lanes.
+        auto halves = [](__m128i v) {
+            v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 1, 2, 0)), _MM_SHUFFLE(3, 1, 2, 0));
+            return _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 1, 2, 0));
+        };
+        const __m128i h0 = halves(s0), h1 = halves(s1);
+        const __m128i low = _mm_unpacklo_epi64(h0, h1), high = _mm_unpackhi_epi64(h0, h1);
+        __m128i a = _mm_srli_epi16(high, 8);
         // Mul255(x, tint), Div255 as below.
         auto tint = [&](__m128i x, int shift) {
             const __m128i t = shift == 24 ? ta : shift == 16 ? tr : shift == 8 ? tg : tb;
@@ -387,8 +395,10 @@ void BlendSpan565(uint8_t* p, const void* src, int n, uint32_t colour) {
             continue;
         }
         auto channel = [&](int shift) {
-            __m128i x = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(s0, shift), byte),
-                                        _mm_and_si128(_mm_srli_epi32(s1, shift), byte));
+            const __m128i byte = _mm_set1_epi16(0xFF);
+            __m128i x = shift == 16 ? _mm_and_si128(high, byte)
+                        : shift == 8 ? _mm_srli_epi16(low, 8)
+                                     : _mm_and_si128(low, byte);
             return kTint ? tint(x, shift) : x;
         };
         // Bit replication as products: (x << 3) | (x >> 2) = (33 x) >> 2 for
