@@ -50,6 +50,17 @@ struct Setup {
     Plane channel[4];  // a, r, g, b
 };
 
+// A position in 1/256 pixel, rounded to nearest (ties to even, as llrint in
+// the default rounding mode); |v| <= kMaxCoordinate keeps it far inside 64
+// bits.
+ZK_RASTER_INLINE int64_t Snap(float v) {
+#if defined(__SSE2__)
+    return (int64_t)_mm_cvtsd_si64(_mm_set_sd((double)v * 256.0));
+#else
+    return (int64_t)llrint((double)v * 256.0);
+#endif
+}
+
 Plane MakePlane(const double* x, const double* y, double f0, double f1, double f2) {
     Plane p;
     double d = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
@@ -1038,8 +1049,8 @@ bool SetUpTriangle(const Surface& target, const State& st, const Vertex& va, con
     int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i) {
         if (!(fabs(v[i]->x) <= kMaxCoordinate && fabs(v[i]->y) <= kMaxCoordinate)) return false;
-        X[i] = (int64_t)llrint((double)v[i]->x * 256.0);
-        Y[i] = (int64_t)llrint((double)v[i]->y * 256.0);
+        X[i] = Snap(v[i]->x);
+        Y[i] = Snap(v[i]->y);
     }
     int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
     if (area == 0) return false;
@@ -1211,7 +1222,6 @@ bool SameShading(const Setup& a, const Setup& b) {
            a.colour == b.colour && (!a.textured || (SamePlane(a.s, b.s) && SamePlane(a.t, b.t)));
 }
 
-int64_t Snap(float v) { return (int64_t)llrint((double)v * 256.0); }
 
 }  // namespace
 
