@@ -845,7 +845,7 @@ void RunAxisKernel(uint8_t* p, int n, const Surface& tex, const uint8_t* row0, c
 // its end, copied, converted or blended straight from the texture into the
 // target (tinted texels of other formats than A8R8G8B8 through a buffer).
 template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
-void CopyAxisRuns(uint8_t* p, int n, const Surface& tex, const uint8_t* row, int ix, uint32_t colour) {
+ZK_RASTER_INLINE void CopyAxisRuns(uint8_t* p, int n, const Surface& tex, const uint8_t* row, int ix, uint32_t colour) {
     const int tb = BytesPerPixel(tex.format), db = BytesPerPixel(kTarget);
     const bool white = colour == 0xFFFFFFFFu;
     // Formats without alpha read alpha 255: the normal blend stores them.
@@ -958,43 +958,20 @@ SpanFunction PickSpan(const Surface& target, const State& st, bool axis) {
     return PickSpan<kX1R5G5B5>(blend, argb, axis);
 }
 
-using CopyRunsFunction = void (*)(uint8_t*, int, const Surface&, const uint8_t*, int, uint32_t);
-
-template <PixelFormat kTarget>
-CopyRunsFunction PickCopyRuns(int blend, bool argbTexture) {
-    if (blend == kFastNormal)
-        return argbTexture ? CopyAxisRuns<kTarget, kFastNormal, true> : CopyAxisRuns<kTarget, kFastNormal, false>;
-    if (blend == kFastBrighten)
-        return argbTexture ? CopyAxisRuns<kTarget, kFastBrighten, true> : CopyAxisRuns<kTarget, kFastBrighten, false>;
-    return argbTexture ? CopyAxisRuns<kTarget, kFastStore, true> : CopyAxisRuns<kTarget, kFastStore, false>;
-}
-
-// CopyAxisRuns for a state FastSpanApplies accepted.
-CopyRunsFunction PickCopyRuns(const Surface& target, const State& st) {
-    int blend = !st.blendEnable ? kFastStore : IsNormalBlend(st) ? kFastNormal : kFastBrighten;
-    bool argb = st.texture->format == kA8R8G8B8;
-    switch (target.format) {
-    case kR5G6B5:
-        return PickCopyRuns<kR5G6B5>(blend, argb);
-    case kA8R8G8B8:
-        return PickCopyRuns<kA8R8G8B8>(blend, argb);
-    case kX8R8G8B8:
-        return PickCopyRuns<kX8R8G8B8>(blend, argb);
-    case kR8G8B8:
-        return PickCopyRuns<kR8G8B8>(blend, argb);
-    case kX1R5G5B5:
-        break;
-    }
-    return PickCopyRuns<kX1R5G5B5>(blend, argb);
-}
+struct RectangleCopy;
+// Copies rows [y, y1) of a RectangleCopy until one whose LINEAR samples fall
+// between texel rows; returns that row (y1 when all were copied).
+using CopyRowsFunction = int (*)(const RectangleCopy&, int y, int y1);
+CopyRowsFunction PickCopyRows(const Surface& target, const State& st);
 
 // The rows of a rectangle that AxisSpan would copy texel for texel (one
-// texel per pixel, u the same on every row), with the u set-up done once. AxisSpan's integers: each row still takes its own v.
+// texel per pixel, u the same on every row), with the u set-up done once.
+// AxisSpan's integers: each row still takes its own v.
 struct RectangleCopy {
     const Surface& target;
     const State& st;
     const Setup& su;
-    CopyRunsFunction runs = nullptr;
+    CopyRowsFunction rows = nullptr;
     // The texture row's bytes are the target's: a plain copy (with the row
     // wrapping past the texture's end at most once per texture width).
     bool plain = false;
@@ -1011,26 +988,60 @@ struct RectangleCopy {
         if (su.linear && (s & 255) != 0) return;
         const Surface& tex = *st.texture;
         ix = (int)(s >> 8) & (tex.width - 1);
-        runs = PickCopyRuns(target, st);
+        rows = PickCopyRows(target, st);
         // As CopyAxisRuns decides it: same bytes, and stored (no blend, or
-        // the normal blend of texels without alpha).
+        // the normal blend of texels without alpha); no wrap in the row.
         plain = su.colour == 0xFFFFFFFFu && tex.format == target.format && !HasIgnoredBits(tex.format) &&
-                (!st.blendEnable || (IsNormalBlend(st) && tex.format != kA8R8G8B8));
+                (!st.blendEnable || (IsNormalBlend(st) && tex.format != kA8R8G8B8)) && ix + n <= tex.width;
     }
-    // False when the row's LINEAR samples fall between texel rows.
-    bool Row(int y) const {
-        if (!runs) return false;
-        const Surface& tex = *st.texture;
-        const int64_t t = ((RowCoord::Fine(su.t.Row(y) + su.tAtMinX) + 128) >> 8) - (su.linear ? 128 : 0);
-        if (su.linear && (t & 255) != 0) return false;
-        const uint8_t* row = tex.bits + (size_t)((int)(t >> 8) & (tex.height - 1)) * tex.pitch;
-        const int bpp = BytesPerPixel(target.format);
-        uint8_t* out = target.bits + (size_t)y * target.pitch + (size_t)x0 * bpp;
-        if (plain && ix + n <= tex.width) memcpy(out, row + (size_t)ix * bpp, (size_t)n * bpp);
-        else runs(out, n, tex, row, ix, su.colour);
-        return true;
-    }
+    int Rows(int y, int y1) const { return rows ? rows(*this, y, y1) : y; }
 };
+
+template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
+int CopyRows(const RectangleCopy& c, int y, int y1) {
+    const Setup& su = c.su;
+    const Surface& tex = *c.st.texture;
+    const int64_t half = su.linear ? 128 : 0;
+    const int bpp = BytesPerPixel(kTarget);
+    const size_t pitch = (size_t)c.target.pitch;
+    uint8_t* out = c.target.bits + (size_t)y * pitch + (size_t)c.x0 * bpp;
+    for (; y < y1; ++y, out += pitch) {
+        const int64_t t = ((RowCoord::Fine(su.t.Row(y) + su.tAtMinX) + 128) >> 8) - half;
+        if (su.linear && (t & 255) != 0) return y;
+        const uint8_t* row = tex.bits + (size_t)((int)(t >> 8) & (tex.height - 1)) * tex.pitch;
+        if (c.plain) memcpy(out, row + (size_t)c.ix * bpp, (size_t)c.n * bpp);
+        else CopyAxisRuns<kTarget, kBlend, kArgbTexture>(out, c.n, tex, row, c.ix, su.colour);
+    }
+    return y1;
+}
+
+template <PixelFormat kTarget>
+CopyRowsFunction PickCopyRows(int blend, bool argbTexture) {
+    if (blend == kFastNormal)
+        return argbTexture ? CopyRows<kTarget, kFastNormal, true> : CopyRows<kTarget, kFastNormal, false>;
+    if (blend == kFastBrighten)
+        return argbTexture ? CopyRows<kTarget, kFastBrighten, true> : CopyRows<kTarget, kFastBrighten, false>;
+    return argbTexture ? CopyRows<kTarget, kFastStore, true> : CopyRows<kTarget, kFastStore, false>;
+}
+
+// CopyRows for a state FastSpanApplies accepted.
+CopyRowsFunction PickCopyRows(const Surface& target, const State& st) {
+    int blend = !st.blendEnable ? kFastStore : IsNormalBlend(st) ? kFastNormal : kFastBrighten;
+    bool argb = st.texture->format == kA8R8G8B8;
+    switch (target.format) {
+    case kR5G6B5:
+        return PickCopyRows<kR5G6B5>(blend, argb);
+    case kA8R8G8B8:
+        return PickCopyRows<kA8R8G8B8>(blend, argb);
+    case kX8R8G8B8:
+        return PickCopyRows<kX8R8G8B8>(blend, argb);
+    case kR8G8B8:
+        return PickCopyRows<kR8G8B8>(blend, argb);
+    case kX1R5G5B5:
+        break;
+    }
+    return PickCopyRows<kX1R5G5B5>(blend, argb);
+}
 
 bool IsWholeNumber(double v) { return v == floor(v) && fabs(v) < 1e9; }
 
@@ -1265,10 +1276,11 @@ bool DrawRectangleStrip(const Surface& target, const State& st, const Vertex* v)
     // The row shader is made only for rows the copy does not take.
     const RectangleCopy copy(target, st, a, (int)x0, (int)x1);
     std::optional<RowShader> shader;
-    for (int64_t y = y0; y < y1; ++y) {
-        if (copy.Row((int)y)) continue;
+    for (int y = (int)y0; y < (int)y1; ++y) {
+        y = copy.Rows(y, (int)y1);
+        if (y >= (int)y1) break;
         if (!shader) shader.emplace(target, st, a);
-        shader->Span((int)y, (int)x0, (int)(x1 - 1));
+        shader->Span(y, (int)x0, (int)(x1 - 1));
     }
     return true;
 }
