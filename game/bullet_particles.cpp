@@ -42,6 +42,18 @@ void ReadValues(DataReader* r, const chr* file, int minValues, BulletParticleVal
     out->values = values.release();
 }
 
+// c less `times` colour steps, each channel stopping at zero (a faded copy
+// never wraps back to opaque).
+uint32 FadeColour(uint32 c, uint32 step, int64 times) {
+    uint32 out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        int64 channel = (c >> shift) & 0xFF;
+        int64 fade = static_cast<int64>((step >> shift) & 0xFF) * times;
+        if (fade < channel) out |= static_cast<uint32>(channel - fade) << shift;
+    }
+    return out;
+}
+
 // (cos d, -sin d) x h, in whole pixels.
 Point Offset(int degrees, int h) {
     Angle a;
@@ -170,7 +182,7 @@ void AfterimageParticle::Draw(Graphics* target) {
             g->DrawRotateImage(e.image, Rect(0, 0, w, h), Screen(e.x, e.y), pivot, e.direction.GetLocal(),
                                FlagFor(e.direction));
         }
-        c -= colourStep;
+        c = FadeColour(c, colourStep, 1);
     }
     target->UnacquireGraphics2D();
 }
@@ -213,7 +225,7 @@ void RibbonParticle::Draw(Graphics* target) {
     Graphics2D* g = target->AcquireGraphics2D();
     if (g == nullptr) return;
     uint32 step = values->U(1);
-    uint32 c = values->U(0) - step * static_cast<uint32>(fadeCount);
+    uint32 c = FadeColour(values->U(0), step, fadeCount);
     int32 widthStep = values->values[3];
     int64 w = static_cast<int64>(values->values[2]) + fadeCount;
     for (int k = 1; k < ring.Count(); k++) {
@@ -225,7 +237,7 @@ void RibbonParticle::Draw(Graphics* target) {
         Point polygon[5] = {Point(p.x + a.x, p.y + a.y), Point(p.x + b.x, p.y + b.y), Point(q.x + cq.x, q.y + cq.y),
                             Point(q.x + dq.x, q.y + dq.y), Point(p.x + a.x, p.y + a.y)};
         g->SetColorAlpha(c);
-        c -= step;
+        c = FadeColour(c, step, 1);
         w += widthStep;
         g->FillPolygon(polygon, 5);
     }
@@ -290,7 +302,7 @@ void SpriteTrailParticle::Draw(Graphics* target) {
     position = 0;
     if (notFlying > 0 && notFlying < length) {
         growth = v.values[3] + notFlying / 8;
-        c = v.U(0) - v.U(1) * static_cast<uint32>(notFlying);
+        c = FadeColour(v.U(0), v.U(1), notFlying);
         position = notFlying;
     }
     for (int k = 1; k < ring.Count(); k++) {
@@ -305,7 +317,7 @@ void SpriteTrailParticle::Draw(Graphics* target) {
         Point at = Screen(e.x, e.y);
         g->DrawScaleRotateImage(image, Rect(0, 0, w, h), Rect(at.x, at.y, sw, sh), Point(sw / 2, sh / 2),
                                 e.direction.GetLocal(), FlagFor(e.direction));
-        c -= v.U(1);
+        c = FadeColour(c, v.U(1), 1);
         if (position < length - 1) position++;
     }
     target->UnacquireGraphics2D();
