@@ -44,6 +44,7 @@ const SlotAnimations kSlotAnimations[] = {
     {39, {63, 63, 63, 63, 63}},
 };
 constexpr int kDeadSlot = 39;
+constexpr int kFiringSlot = 32;
 
 int CategoryColumn(int category) {
     switch (category) {
@@ -203,6 +204,18 @@ void AvatarDatabase::LoadLaunchParams(const chr* name) {
         fireFrame[c] = r->ReadU16();
         launchX[c] = r->ReadS16();
         launchY[c] = r->ReadS16();
+    }
+    // The attack fires when its firing animation shows the fire frame; a frame
+    // the animation never reaches would leave the avatar attacking for ever.
+    // (A frameless animation stays on frame 0.)
+    for (const SlotAnimations& s : kSlotAnimations) {
+        if (s.slot != kFiringSlot) continue;
+        for (int c = 0; c < kWeaponCategories; ++c) {
+            int column = CategoryColumn(c);
+            if (column < 0 || s.ids[column] >= animationCount) continue;
+            int32 frames = animations[s.ids[column]].count;
+            if (fireFrame[c] != 0 && fireFrame[c] >= frames) ThrowInvalid(name);
+        }
     }
 }
 
