@@ -61,6 +61,12 @@ void Bullet::Update() {
 
 static bool InFlightRange(Bullet* b) {
     if (b->hits >= b->maxHits) return false;
+    if (!b->movement->HasVerticalPull() && g_engine) {
+        // Without pull a level shot never leaves the vertical range: it is
+        // lost once it flies away beyond either side.
+        int64 px = b->movement->x / 256, right = static_cast<int64>(g_engine->worldWidth) + Bullet::kSideMargin;
+        if ((px < -Bullet::kSideMargin && b->movement->vx < 0) || (px > right && b->movement->vx > 0)) return false;
+    }
     int py = b->movement->y / 256;
     int worldHeight = g_engine ? g_engine->worldHeight : 0;
     return py >= Bullet::kTopLimit && static_cast<int64>(py) <= static_cast<int64>(worldHeight) + Bullet::kBottomMargin;

@@ -37,6 +37,9 @@ public:
     virtual int Update(Bullet* bullet) = 0;
     // Direction of (vx, vy), 0..359.
     void GetAngle(Angle* out) const;
+    // False when the flight has no vertical pull (a level shot keeps its
+    // height): such a bullet is also bounded by the sides of the world.
+    virtual bool HasVerticalPull() const { return true; }
 
     int32 x = 0, y = 0;    // 1/256 pixel
     int32 vx = 0, vy = 0;  // 1/256 pixel per frame
@@ -108,6 +111,9 @@ public:
     // Vertical range in pixels outside which a bullet is dropped.
     static constexpr int kTopLimit = -2048;
     static constexpr int kBottomMargin = 64;
+    // Beyond either side of the world, for a bullet without vertical pull
+    // flying away from it.
+    static constexpr int kSideMargin = 64;
 
     // Takes ownership of the four components; the trail particle (may be
     // null) becomes trail particle 0. Plays the fire sound when its id is
@@ -123,7 +129,7 @@ public:
     void Update();
     // Flying, or its trail still fading.
     bool IsAlive();
-    // No replacement movement installed and within the vertical range with
+    // No replacement movement installed and within the flight range with
     // hits left: the particles record the path.
     bool IsFlying();
     bool IsFinished() const { return hits >= maxHits; }

@@ -22,6 +22,7 @@ public:
     BallisticMovement(int16 windFactor, int16 gravity) : windFactor(windFactor), gravity(gravity) {}
     bool IsVisible() override { return true; }
     int Update(Bullet* bullet) override;
+    bool HasVerticalPull() const override { return gravity / 4 != 0; }
     int16 windFactor, gravity;
 };
 
@@ -48,6 +49,7 @@ public:
     ApexMovement(int16 windFactor, int16 gravity) : windFactor(windFactor), gravity(gravity) {}
     bool IsVisible() override { return true; }
     int Update(Bullet* bullet) override;
+    bool HasVerticalPull() const override { return gravity / 4 != 0; }
     int16 windFactor, gravity;
 };
 
@@ -99,6 +101,7 @@ public:
     RideMovement(int16 windFactor, int16 gravity) : windFactor(windFactor), gravity(gravity) {}
     bool IsVisible() override { return true; }
     int Update(Bullet* bullet) override;
+    bool HasVerticalPull() const override { return gravity / 4 != 0; }
     int16 windFactor, gravity;
 };
 
