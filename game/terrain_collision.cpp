@@ -183,6 +183,9 @@ int Terrain::Reflect(int x0, int y0, int x1, int y1, int* vx, int* vy, int* hitX
 }
 
 int Terrain::CarveCrater(int x, int y, int rx, int ry) {
+    // A negative half-axis is none: both passes must see the same ellipse.
+    if (rx < 0) rx = 0;
+    if (ry < 0) ry = 0;
     const int64 cx = static_cast<int64>(x) - originX, cy = static_cast<int64>(y) - originY;
     const int64 rxo = static_cast<int64>(rx) + 2, ryo = static_cast<int64>(ry) + 2;  // rim ellipse
 
