@@ -162,13 +162,14 @@ Image* ElementSet::GetSprite(int kind, int item, int row, int column) {
 
 Image* ElementSet::GetColouredSprite(ElementCell* cell, Palette* const* palettes, const int* rows, int count) {
     if (cell == nullptr || cell->sprite == nullptr) return nullptr;
-    // Palette rows fit 8 bits each in the key; a row beyond changes nothing
-    // in Palette::Apply, so it is keyed as row 0.
-    uint32 key = 0;
+    // The key holds each palette's whole row, 32 bits each (at most two
+    // palettes); a row beyond the table changes nothing in Palette::Apply, so
+    // it is keyed as row 0.
+    uint64 key = 0;
     for (int i = 0; i < count; ++i) {
         int r = rows[i];
-        bool used = palettes[i] != nullptr && r > 0 && r < palettes[i]->rows && r < 256;
-        key = key << 8 | (used ? static_cast<uint32>(r) : 0u);
+        bool used = palettes[i] != nullptr && r > 0 && r < palettes[i]->rows;
+        key = key << 32 | (used ? static_cast<uint32>(r) : 0u);
     }
     if (key == 0) return cell->sprite;
     for (const ElementCell::Variant& v : cell->variants)

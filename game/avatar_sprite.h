@@ -73,7 +73,7 @@ struct ElementCell {
     int32 anchorX = 0, anchorY = 0;
     // Recoloured copies of `sprite`, one per palette-row key (group 0).
     struct Variant {
-        uint32 key;
+        uint64 key;
         Image* image;
     };
     std::vector<Variant> variants;
@@ -101,7 +101,7 @@ public:
     // image of the name exists (looked for again on the next use).
     Image* GetSprite(int kind, int item, int row, int column);
     // The cell's sprite recoloured by `palettes` with `rows` (count entries,
-    // applied in order). A key of all-zero rows is the sprite itself; any
+    // at most 2, applied in order). A key of all-zero rows is the sprite itself; any
     // other combination is a copy made once and kept, so sprites shared by
     // avatars of different colours keep each avatar's own colours.
     Image* GetColouredSprite(ElementCell* cell, Palette* const* palettes, const int* rows, int count);
