@@ -148,7 +148,9 @@ int RollingMovement::Update(Bullet* bullet) {
         if (rolling) ny = s2 * 256;
         if (lowestHeight < ny) {
             lowestHeight = ny;
-        } else if (lowestHeight == ny) {
+        }
+        // Also on the frame that has just gone lower.
+        if (lowestHeight == ny) {
             reboundHeight += (lowestHeight - reboundHeight) / 3;
         }
         if (distanceY > 0) {
