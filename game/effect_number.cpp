@@ -20,6 +20,7 @@ NumberEffect::NumberEffect(const EffectTable* table, const EffectParams* params)
         }
     }
     shown = v;
+    target = value;
     SetText();
     anchorY = params->y - frames->FrameHeight(0);
     drawX = 0;
@@ -47,7 +48,8 @@ void NumberEffect::Update() {
     }
     if (tick < p[6]) {
         if (p[7] != 0) {
-            shown = shown < 0 ? shown - 1 : shown + 1;
+            // Away from zero towards the value (a start at 0 has no sign).
+            shown = target < 0 ? shown - 1 : shown + 1;
             SetText();
         }
         ++tick;

@@ -31,6 +31,7 @@ public:
     int32 anchorX, anchorY;
     int32 riseSpeed = 0;
     int32 shown;  // the value in the text
+    int32 target;  // the value counted up to
     int32 drawX, drawY;
 
 private:
