@@ -96,8 +96,13 @@ BulletProcessorFactory* NewProcessorFactory(int kind, const chr* file) {
             return new ExplosionProcessorFactory(file);
         case 2:
             return new SplitProcessorFactory(file);
-        case 3:
-            return new SpawnProcessorFactory(file);
+        case 3: {
+            // Read with the tables: spawn data that cannot make its children
+            // is refused at the battle's start, not at its first shot.
+            std::unique_ptr<SpawnProcessorFactory> spawn(new SpawnProcessorFactory(file));
+            spawn->Load();
+            return spawn.release();
+        }
         case 4:
             return new MarkProcessorFactory(file);
         case 5:
