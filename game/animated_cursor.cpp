@@ -32,7 +32,6 @@ void AnimatedCursor::ReadShape(DataReader* r, Shape* shape, int pixelFormat) {
         f.image = r->ReadImage(1, pixelFormat);
         f.dx = r->ReadS16();
         f.dy = r->ReadS16();
-        if (f.image == nullptr) ThrowInvalid(r);
     }
     int length = r->ReadU16();
     if (length < 1 || length > kMaxSequence) ThrowInvalid(r);
@@ -82,6 +81,7 @@ void AnimatedCursor::Draw(Graphics* g) {
     const Frame& frame = shape.frames[shape.sequence[sequencePosition]];
     sequencePosition = (sequencePosition + 1) % shape.sequenceLength;
     g2->SetColor(0xFFFFFF);
-    g2->DrawImage(frame.image, Point(x + frame.dx, y + frame.dy), 0);
+    // A frame without a picture shows nothing.
+    if (frame.image != nullptr) g2->DrawImage(frame.image, Point(x + frame.dx, y + frame.dy), 0);
     g->UnacquireGraphics2D();
 }

@@ -33,8 +33,9 @@ public:
     ~AnimatedCursor();
 
     // Reads the shapes; afterwards no shape is shown. A table beyond the
-    // limits above, an empty sequence, a sequence entry outside the frames or
-    // a frame without an image throws Error "Invalid data (<table>)".
+    // limits above, an empty sequence or a sequence entry outside the frames
+    // throws Error "Invalid data (<table>)". A frame without an image draws
+    // nothing.
     void Load();
     // Shape -1 shows nothing; so does a shape that was not loaded.
     void SetShape(int shape);

@@ -194,8 +194,6 @@ TEST_F(AnimatedCursorTest, TablesBeyondTheLimitsAreRefused) {
          "Invalid data (c/aim_animate)"},
         {"step past the frames", [](std::vector<DemoCursorShape>& s) { s[0].sequence[2] = 3; },
          "Invalid data (c/arrow_animate)"},
-        {"missing image", [](std::vector<DemoCursorShape>& s) { s[1].frames[0].image = "c/none"; },
-         "Invalid data (c/aim_animate)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
