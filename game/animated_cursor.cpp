@@ -7,16 +7,6 @@
 
 static const chr kErrorFile[] = "animated_cursor";
 
-namespace {
-
-[[noreturn]] void ThrowInvalid(DataReader* r) {
-    StringBuffer message(nullptr, 64, 32);
-    message.Format("Invalid data (%s)", r->Name());
-    ZK_THROW(message.Text());
-}
-
-}  // namespace
-
 AnimatedCursor::AnimatedCursor() : shapeIndex(-1), sequencePosition(0), shapeCount(0), shapes() {}
 
 AnimatedCursor::~AnimatedCursor() { Release(); }
@@ -25,21 +15,21 @@ void AnimatedCursor::Release() { shapeCount = 0; }
 
 void AnimatedCursor::ReadShape(DataReader* r, Shape* shape, int pixelFormat) {
     int frames = r->ReadU16();
-    if (frames > kMaxFrames) ThrowInvalid(r);
+    if (frames > kMaxFrames) ZK_THROW_INVALID_DATA(r->Name());
     shape->frameCount = frames;
     for (int i = 0; i < frames; ++i) {
         Frame& f = shape->frames[i];
         f.image = r->ReadImage(1, pixelFormat);
         f.dx = r->ReadS16();
         f.dy = r->ReadS16();
-        if (f.image == nullptr) ThrowInvalid(r);
+        if (f.image == nullptr) ZK_THROW_INVALID_DATA(r->Name());
     }
     int length = r->ReadU16();
-    if (length < 1 || length > kMaxSequence) ThrowInvalid(r);
+    if (length < 1 || length > kMaxSequence) ZK_THROW_INVALID_DATA(r->Name());
     shape->sequenceLength = length;
     for (int i = 0; i < length; ++i) {
         int index = r->ReadU16();
-        if (index >= frames) ThrowInvalid(r);
+        if (index >= frames) ZK_THROW_INVALID_DATA(r->Name());
         shape->sequence[i] = index;
     }
 }
@@ -49,13 +39,13 @@ void AnimatedCursor::Load() {
     if (g_resourceManager->Exists("cursor.bin")) {
         ScopedDataFile table{OpenDataFile("cursor")};
         int count = table.reader->ReadU16();
-        if (count > kMaxShapes) ThrowInvalid(table.reader);
+        if (count > kMaxShapes) ZK_THROW_INVALID_DATA(table.reader->Name());
         for (int s = 0; s < count; ++s) ReadShape(table.reader, &shapes[s], -1);
         shapeCount = count;
     } else {
         ScopedDataFile list{OpenDataFile("e-data/cursor")};
         int count = list.reader->ReadU16();
-        if (count > kMaxShapes) ThrowInvalid(list.reader);
+        if (count > kMaxShapes) ZK_THROW_INVALID_DATA(list.reader->Name());
         StringBuffer name(nullptr, 64, 32);
         for (int s = 0; s < count; ++s) {
             name = list.reader->ReadString();

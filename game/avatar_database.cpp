@@ -17,13 +17,6 @@ AvatarDatabase* g_avatarDatabase = nullptr;
 
 namespace {
 
-[[noreturn]] void ThrowInvalid(const chr* table) {
-    StringBuffer message("Invalid data (");
-    message.Append(table);
-    message.Append(")");
-    ZK_THROW(message.Text());
-}
-
 // Slot kind of a kind or layer name: its first two characters are a prefix.
 int SlotOfName(const chr* name) {
     size_t n = name == nullptr ? 0 : std::strlen(name);
@@ -134,7 +127,7 @@ void AvatarDatabase::LoadElements(const chr* name) {
                 if (std::strcmp(sprite.Text(), "-") == 0) continue;
                 int row = 0, column = 0;
                 if (ParseFrameName(sprite.Text(), &row, &column) == 0 || row >= rows || column >= columns)
-                    ThrowInvalid(name);
+                    ZK_THROW_INVALID_DATA(name);
                 ElementCell& cell = item.cells[static_cast<size_t>(row) * static_cast<size_t>(columns) +
                                                static_cast<size_t>(column)];
                 cell.name = sprite.Text();
@@ -150,7 +143,7 @@ void AvatarDatabase::LoadActionSets(const chr* name) {
     ScopedDataFile table{OpenDataFile(name)};
     DataReader* r = table.reader;
     int32 count = r->ReadS16();
-    if (count < 0) ThrowInvalid(name);
+    if (count < 0) ZK_THROW_INVALID_DATA(name);
     r->RequireValues(static_cast<uint64>(count) * 2);
     actionSets = new ActionSet[static_cast<size_t>(count)];
     actionSetCount = count;
@@ -280,7 +273,7 @@ const AvatarParams* AvatarDatabase::GetParams(int record) const {
 // The record, or the table's error for one it does not have.
 const AvatarParams& AvatarDatabase::Record(int record) const {
     const AvatarParams* p = GetParams(record);
-    if (p == nullptr) ThrowInvalid("e-data/avatar_params");
+    if (p == nullptr) ZK_THROW_INVALID_DATA("e-data/avatar_params");
     return *p;
 }
 

@@ -17,14 +17,6 @@ void CopyName(chr* field, int bytes, const chr* text) {
     std::memset(field + n, 0, static_cast<size_t>(bytes) - n);
 }
 
-namespace {
-
-[[noreturn]] void ThrowInvalid() {
-    ZK_THROW("Invalid data (test_init)");
-}
-
-}  // namespace
-
 void ReadTestInit(BattleSetup* setup) {
     std::memset(setup, 0, sizeof(*setup));
     ScopedDataFile table{OpenDataFile(kTable)};
@@ -35,8 +27,8 @@ void ReadTestInit(BattleSetup* setup) {
     setup->stageIndex = r->ReadU16();
     setup->firstCombatant = r->ReadS16();
     int count = r->ReadU16();
-    if (count > BattleSetup::kMaxCombatants) ThrowInvalid();
-    if (g_gameData != nullptr && setup->stageIndex >= g_gameData->GetStageCount()) ThrowInvalid();
+    if (count > BattleSetup::kMaxCombatants) ZK_THROW_INVALID_DATA("test_init");
+    if (g_gameData != nullptr && setup->stageIndex >= g_gameData->GetStageCount()) ZK_THROW_INVALID_DATA("test_init");
     setup->count = count;
 
     for (int i = 0; i < count; ++i) {

@@ -12,12 +12,6 @@ static const chr kErrorFile[] = "bullet";
 
 static constexpr int kBulletImageGroup = 4;
 
-void ThrowInvalidBulletData(const chr* table) {
-    StringBuffer message("Invalid data (");
-    message.Append(table).Append(")");
-    ZK_THROW(message.Text());
-}
-
 BulletTable::BulletTable(const chr* name) : reader(OpenDataFile(name)) {}
 
 BulletTable::~BulletTable() { CloseDataFile(reader); }
@@ -25,7 +19,7 @@ BulletTable::~BulletTable() { CloseDataFile(reader); }
 void ReadBulletFrames(DataReader* reader, const chr* file, int32* frameCountOut, BulletFrame** framesOut,
                       int32* sequenceLengthOut, int32** sequenceOut) {
     int32 frameCount = reader->ReadU16();
-    if (frameCount < 1) ThrowInvalidBulletData(file);
+    if (frameCount < 1) ZK_THROW_INVALID_DATA(file);
     // A frame is at least three values: image, dx, dy.
     reader->RequireValues(static_cast<uint64>(frameCount) * 3);
     BulletFrame* frames = new BulletFrame[frameCount];
@@ -35,15 +29,15 @@ void ReadBulletFrames(DataReader* reader, const chr* file, int32* frameCountOut,
             frames[i].image = reader->ReadImage(kBulletImageGroup, -1);
             frames[i].dx = reader->ReadS16();
             frames[i].dy = reader->ReadS16();
-            if (frames[i].image == nullptr) ThrowInvalidBulletData(file);
+            if (frames[i].image == nullptr) ZK_THROW_INVALID_DATA(file);
         }
         int32 length = reader->ReadU16();
-        if (length < 1) ThrowInvalidBulletData(file);
+        if (length < 1) ZK_THROW_INVALID_DATA(file);
         reader->RequireValues(static_cast<uint64>(length));
         sequence = new int32[length];
         for (int i = 0; i < length; i++) {
             sequence[i] = reader->ReadU16();
-            if (sequence[i] >= frameCount) ThrowInvalidBulletData(file);
+            if (sequence[i] >= frameCount) ZK_THROW_INVALID_DATA(file);
         }
         *sequenceLengthOut = length;
     } catch (...) {

@@ -85,6 +85,4 @@ private:
     DataReader* reader;
 };
 
-[[noreturn]] void ThrowInvalidBulletData(const chr* table);
-
 #endif

@@ -128,7 +128,7 @@ template <class Factory>
 void ReadCatalogue(const chr* name, Factory* (*make)(int, const chr*), Factory** table, int32* count) {
     BulletTable r(name);
     int32 rows = r->ReadU16();
-    if (rows > BulletManager::kMaxFactories) ThrowInvalidBulletData(name);
+    if (rows > BulletManager::kMaxFactories) ZK_THROW_INVALID_DATA(name);
     // A row is at least two values: kind and file name.
     r->RequireValues(static_cast<uint64>(rows) * 2);
     for (int i = 0; i < rows; i++) {
@@ -171,7 +171,7 @@ void BulletManager::Load() {
     {
         BulletTable r(kSoundTable);
         int32 rows = r->ReadU16();
-        if (rows > kMaxSounds) ThrowInvalidBulletData(kSoundTable);
+        if (rows > kMaxSounds) ZK_THROW_INVALID_DATA(kSoundTable);
         r->RequireValues(static_cast<uint64>(rows));
         for (int i = 0; i < rows; i++) {
             const chr* name = r->ReadString();
@@ -199,7 +199,7 @@ void BulletManager::Load() {
         // Every id must name a row read above (a negative sound slot is none).
         bool bad = d.animatorId >= animatorCount || d.movementId >= movementCount || d.particleId >= particleCount ||
                    d.processorId >= processorCount || d.fireSoundSlot >= kMaxSounds || d.hitSoundSlot >= kMaxSounds;
-        if (bad) ThrowInvalidBulletData(kDefinitionTable);
+        if (bad) ZK_THROW_INVALID_DATA(kDefinitionTable);
     }
     definitions = rowsRead.release();
     definitionCount = rows;

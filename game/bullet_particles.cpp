@@ -10,6 +10,8 @@
 #include "library/geometry.h"
 #include "library/graphics.h"
 
+static const chr kErrorFile[] = "bullet";
+
 namespace {
 
 constexpr int kBulletImageGroup = 4;
@@ -32,7 +34,7 @@ uint32 FlagFor(const Angle& a) { return a.FacesLeft() ? 0 : 4; }
 // signed. Refuses a list shorter than the kind uses.
 void ReadValues(DataReader* r, const chr* file, int minValues, BulletParticleValues* out) {
     int32 count = r->ReadU16();
-    if (count < minValues) ThrowInvalidBulletData(file);
+    if (count < minValues) ZK_THROW_INVALID_DATA(file);
     r->RequireValues(static_cast<uint64>(count));
     std::unique_ptr<int32[]> values(new int32[count > 0 ? count : 1]);
     for (int i = 0; i < count; i++) {
@@ -103,7 +105,7 @@ void FrameParticleFactory::Load() {
         // loop would never reach the top.
         for (int i = 0; i < count; i++) {
             if (static_cast<int64>(f[i].image->GetHeight()) + values.values[2] <= 0) {
-                ThrowInvalidBulletData(fileName.Text());
+                ZK_THROW_INVALID_DATA(fileName.Text());
             }
         }
     }

@@ -15,6 +15,8 @@
 #include "game/terrain.h"
 #include "library/random_generator.h"
 
+static const chr kErrorFile[] = "bullet";
+
 using namespace BulletHit;
 
 namespace {
@@ -198,7 +200,7 @@ void SpawnProcessorFactory::Load() {
     if (bad) {
         FreeList(&entries);
         FreeList(&effects);
-        ThrowInvalidBulletData(fileName.Text());
+        ZK_THROW_INVALID_DATA(fileName.Text());
     }
 }
 

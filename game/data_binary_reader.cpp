@@ -5,6 +5,8 @@
 #include "game/data_image_source.h"
 #include "library/graphics.h"
 
+static const chr kErrorFile[] = "data_reader";
+
 namespace {
 
 // Pixel-format codes of the embedded pixels and of the images made from them.
@@ -41,7 +43,7 @@ void BinaryDataReader::ReadString(const chr** out, uint32* length) {
     uint32 n = 0;
     if (size - position >= 2) {
         uint32 declared = ReadLE(2);
-        if (declared > size - position) ThrowInvalid();
+        if (declared > size - position) ZK_THROW_INVALID_DATA(Name());
         n = declared < kMaxString ? declared : kMaxString;
         std::memcpy(text, data + position, n);
         position += declared;
@@ -60,7 +62,7 @@ const chr* BinaryDataReader::ReadString() {
 }
 
 void BinaryDataReader::TakeBlock(const uint8** out, uint32 count) {
-    if (count > size - position) ThrowInvalid();
+    if (count > size - position) ZK_THROW_INVALID_DATA(Name());
     *out = data + position;
     position += count;
 }
@@ -90,19 +92,19 @@ Image* BinaryDataReader::ReadPixels(int width, int height, bool alpha, int forma
 Image* BinaryDataReader::ReadImage(int group, int pixelFormat) {
     if (position >= size) return nullptr;
     if (data[position++] == 0) return nullptr;
-    if (size - position < 5) ThrowInvalid();
+    if (size - position < 5) ZK_THROW_INVALID_DATA(Name());
     bool alpha = ReadLE(1) != 0;
     int width = ReadLE(2);
     int height = ReadLE(2);
     uint64 bytes = static_cast<uint64>(width) * static_cast<uint64>(height) * (alpha ? 4u : 3u);
-    if (bytes > size - position) ThrowInvalid();
+    if (bytes > size - position) ZK_THROW_INVALID_DATA(Name());
     return ReadPixels(width, height, alpha, ImageFormat(pixelFormat, alpha), group, true);
 }
 
 TiledImage* BinaryDataReader::ReadTiledImage(int group, int pixelFormat) {
     if (position >= size) return nullptr;
     if (data[position++] == 0) return nullptr;
-    if (size - position < 9) ThrowInvalid();
+    if (size - position < 9) ZK_THROW_INVALID_DATA(Name());
     bool alpha = ReadLE(1) != 0;
     int width = ReadLE(2);
     int height = ReadLE(2);
@@ -111,7 +113,7 @@ TiledImage* BinaryDataReader::ReadTiledImage(int group, int pixelFormat) {
     // The tiles cut the picture without overlap, so their blocks add up to
     // the whole picture's pixels.
     uint64 bytes = static_cast<uint64>(width) * static_cast<uint64>(height) * (alpha ? 4u : 3u);
-    if (tileWidth == 0 || tileHeight == 0 || bytes > size - position) ThrowInvalid();
+    if (tileWidth == 0 || tileHeight == 0 || bytes > size - position) ZK_THROW_INVALID_DATA(Name());
     int format = ImageFormat(pixelFormat, alpha);
     int columns = (width + tileWidth - 1) / tileWidth;
     int rows = (height + tileHeight - 1) / tileHeight;

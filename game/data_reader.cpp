@@ -24,15 +24,15 @@ DataReader::DataReader(const chr* name, void* block, uint32 size, ResourceManage
 
 DataReader::~DataReader() {}
 
-void DataReader::ThrowInvalid() const {
+void zk_detail::ThrowInvalidData(const chr* file, int line, const chr* name) {
     StringBuffer message("Invalid data (");
-    message.Append(name.Text());
+    message.Append(name);
     message.Append(")");
-    ZK_THROW(message.Text());
+    ThrowError(file, line, message.Text());
 }
 
 void DataReader::RequireValues(uint64 count) {
-    if (count > ValuesLeft()) ThrowInvalid();
+    if (count > ValuesLeft()) ZK_THROW_INVALID_DATA(Name());
 }
 
 static bool IsNoImage(const chr* imageName) {

@@ -21,6 +21,14 @@ class Image;
 class TiledImage;
 class ResourceManager;
 
+// Refuses a table or file: throws Error "Invalid data (<name>)" from the
+// throwing source file (its kErrorFile) at the line of the failing check.
+#define ZK_THROW_INVALID_DATA(name) ::zk_detail::ThrowInvalidData(kErrorFile, __LINE__, (name))
+
+namespace zk_detail {
+[[noreturn]] void ThrowInvalidData(const chr* file, int line, const chr* name);
+}
+
 class DataReader {
 public:
     // `block` holds `size` bytes; it is given back to `owner` (when not null)
@@ -57,8 +65,6 @@ public:
 protected:
     // Most values that the unread rest of the table can still hold.
     virtual uint64 ValuesLeft() = 0;
-    // Throws Error "Invalid data (<table>)".
-    [[noreturn]] void ThrowInvalid() const;
     // Loads a named image: "-" and "" are none; pixel format -1 becomes 0.
     Image* LoadNamedImage(const chr* imageName, int group, int pixelFormat) const;
     TiledImage* LoadNamedTiledImage(const chr* imageName, int group, int pixelFormat) const;

@@ -1,8 +1,11 @@
 #include "game/effect_beam.h"
 
+#include "game/data_reader.h"
 #include "game/effect_manager.h"
 #include "game/effect_world.h"
 #include "library/graphics.h"
+
+static const chr kErrorFile[] = "effect";
 
 BeamEffect::BeamEffect(const EffectTable* t, const EffectParams* params) : table(t), x(params->x) {
     startY = EffectWorld::CameraY() - 2 * table->frames[0].dy;
@@ -37,9 +40,9 @@ void BeamEffect::Draw(Graphics* g) {
 }
 
 void BeamEffectFactory::Check() {
-    if (data.FrameCount() < 1 || data.SequenceLength() < 1) Refuse();
+    if (data.FrameCount() < 1 || data.SequenceLength() < 1) ZK_THROW_INVALID_DATA(TableName());
     for (const EffectFrame& frame : data.frames) {
-        if (frame.dy <= 0) Refuse();
+        if (frame.dy <= 0) ZK_THROW_INVALID_DATA(TableName());
     }
 }
 

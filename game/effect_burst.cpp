@@ -9,6 +9,8 @@
 #include "library/graphics.h"
 #include "library/random_generator.h"
 
+static const chr kErrorFile[] = "effect";
+
 namespace {
 
 int64 Abs64(int32 v) { return v < 0 ? -static_cast<int64>(v) : v; }
@@ -149,9 +151,9 @@ void MultiBurstEffectFactory::Read(DataReader* reader) {
 }
 
 void MultiBurstEffectFactory::Check() {
-    if (groups.empty()) Refuse();
+    if (groups.empty()) ZK_THROW_INVALID_DATA(TableName());
     for (const EffectTable& group : groups) {
-        if (group.FrameCount() < 1 || group.SequenceLength() < group.FrameCount()) Refuse();
+        if (group.FrameCount() < 1 || group.SequenceLength() < group.FrameCount()) ZK_THROW_INVALID_DATA(TableName());
     }
 }
 
@@ -203,9 +205,9 @@ void BurstEffect::Draw(Graphics* g) {
 }
 
 void BurstEffectFactory::Check() {
-    if (data.FrameCount() < 1 || data.SequenceLength() < data.FrameCount()) Refuse();
+    if (data.FrameCount() < 1 || data.SequenceLength() < data.FrameCount()) ZK_THROW_INVALID_DATA(TableName());
     int32 count = data.params[4];
-    if (count < 0 || count > kMaxParticles) Refuse();
+    if (count < 0 || count > kMaxParticles) ZK_THROW_INVALID_DATA(TableName());
 }
 
 Effect* BurstEffectFactory::Create(const EffectParams* params) {

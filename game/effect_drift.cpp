@@ -1,8 +1,11 @@
 #include "game/effect_drift.h"
 
+#include "game/data_reader.h"
 #include "game/effect_manager.h"
 #include "game/effect_world.h"
 #include "library/graphics.h"
+
+static const chr kErrorFile[] = "effect";
 
 DriftEffect::DriftEffect(const EffectTable* t, const EffectParams* params) : table(t), x(params->x), y(params->y) {}
 
@@ -70,7 +73,7 @@ void TrailEffect::Draw(Graphics* g) {
 }
 
 void TrailEffectFactory::Check() {
-    if (data.SequenceLength() < 1) Refuse();
+    if (data.SequenceLength() < 1) ZK_THROW_INVALID_DATA(TableName());
 }
 
 Effect* TrailEffectFactory::Create(const EffectParams* params) {

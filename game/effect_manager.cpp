@@ -10,6 +10,8 @@
 #include "game/effect_table.h"
 #include "game/owned_array.h"
 
+static const chr kErrorFile[] = "effect";
+
 namespace {
 
 const chr kCatalogue[] = "e-data/effect";
@@ -51,7 +53,7 @@ void EffectManager::Load() {
     DataReader* reader = OpenDataFile(kCatalogue);
     ScopedDataFile closer(reader);
     uint32 rows = reader->ReadU16();
-    if (rows > static_cast<uint32>(kMaxFactories)) ThrowInvalidEffectTable(kCatalogue);
+    if (rows > static_cast<uint32>(kMaxFactories)) ZK_THROW_INVALID_DATA(kCatalogue);
     reader->RequireValues(static_cast<uint64>(rows) * 2);
     for (uint32 i = 0; i < rows; ++i) {
         int kind = reader->ReadU16();

@@ -1,7 +1,10 @@
 #include "game/effect_number.h"
 
+#include "game/data_reader.h"
 #include "game/effect_manager.h"
 #include "library/graphics.h"
+
+static const chr kErrorFile[] = "effect";
 
 NumberEffect::NumberEffect(const EffectTable* table, const EffectParams* params)
     : frames(table), text(nullptr, 64, 32) {
@@ -103,9 +106,9 @@ void NumberEffect::Draw(Graphics* g) {
 }
 
 void NumberEffectFactory::Check() {
-    if (data.FrameCount() < 1) Refuse();
+    if (data.FrameCount() < 1) ZK_THROW_INVALID_DATA(TableName());
     const std::vector<int32>& p = data.params;
-    if (p[4] == 0 && (static_cast<int64>(p[8]) - p[6]) / 6 == 0) Refuse();
+    if (p[4] == 0 && (static_cast<int64>(p[8]) - p[6]) / 6 == 0) ZK_THROW_INVALID_DATA(TableName());
 }
 
 Effect* NumberEffectFactory::Create(const EffectParams* params) {

@@ -8,12 +8,6 @@
 
 static const chr kErrorFile[] = "effect";
 
-void ThrowInvalidEffectTable(const chr* table) {
-    StringBuffer message("Invalid data (");
-    message.Append(table).Append(")");
-    ZK_THROW(message.Text());
-}
-
 int32 EffectTable::FrameWidth(int32 frame) const {
     if (frame < 0 || frame >= FrameCount() || frames[frame].image == nullptr) return 0;
     return frames[frame].image->GetWidth();
@@ -40,11 +34,11 @@ void ReadEffectTable(DataReader* reader, const chr* table, int minParams, Effect
     out->sequence.resize(length);
     for (uint32 i = 0; i < length; ++i) {
         uint32 frame = reader->ReadU16();
-        if (frame >= frameCount) ThrowInvalidEffectTable(table);
+        if (frame >= frameCount) ZK_THROW_INVALID_DATA(table);
         out->sequence[i] = static_cast<int32>(frame);
     }
     uint32 paramCount = reader->ReadU16();
-    if (paramCount < static_cast<uint32>(minParams)) ThrowInvalidEffectTable(table);
+    if (paramCount < static_cast<uint32>(minParams)) ZK_THROW_INVALID_DATA(table);
     reader->RequireValues(paramCount);
     out->params.resize(paramCount);
     for (uint32 i = 0; i < paramCount; ++i) {

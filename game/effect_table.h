@@ -41,9 +41,6 @@ struct EffectTable {
 // `minParams` parameters.
 void ReadEffectTable(DataReader* reader, const chr* table, int minParams, EffectTable* out);
 
-// Throws Error "Invalid data (<table>)".
-[[noreturn]] void ThrowInvalidEffectTable(const chr* table);
-
 // Draws `image` centred on the world point (x, y), grown by `grow` pixels in
 // width and height, in the context's current colour. A null image draws
 // nothing.

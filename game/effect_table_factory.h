@@ -24,9 +24,8 @@ public:
 protected:
     // Reads the table's content; by default items 1-6 of a kind table.
     virtual void Read(DataReader* reader);
-    // Refuses (ThrowInvalidEffectTable) what the kind cannot work with.
+    // Refuses (ZK_THROW_INVALID_DATA(TableName())) what the kind cannot work with.
     virtual void Check() {}
-    [[noreturn]] void Refuse() const { ThrowInvalidEffectTable(table.Text()); }
 
     String table;
     int minParams;

@@ -10,12 +10,9 @@
 #include "game/effect_world.h"  // g_random
 #include "game/engine.h"
 #include "game/game_data.h"
-#include "game/game_end_screen.h"
 #include "game/globals.h"
 #include "game/image_manager.h"
-#include "game/in_game_console.h"
-#include "game/option_screen.h"
-#include "game/screen_layout.h"  // g_fontFactory
+#include "game/screen_layout.h"  // g_fontFactory, RegisterScreenMakers
 #include "game/screen_manager.h"
 #include "game/sound_manager_ex.h"
 #include "game/tiled_image.h"
@@ -59,12 +56,6 @@ constexpr int kHeldRight = kScanRight;
 constexpr int kHeldUp = kScanUp;
 constexpr int kHeldDown = kScanDown;
 constexpr int kHeldFire = kScanSpace;
-
-void RegisterScreens() {
-    ScreenManager::makers[ScreenManager::kOptionSlot] = OptionScreen::Make;
-    ScreenManager::makers[ScreenManager::kConsoleSlot] = InGameConsole::Make;
-    ScreenManager::makers[ScreenManager::kGameEndSlot] = GameEndScreen::Make;
-}
 
 }  // namespace
 
@@ -264,7 +255,7 @@ void GameApp::Initialize() {
     g_avatarDatabase->LoadAll();
     g_digitImages->Load();
     g_gameData->Load();
-    RegisterScreens();
+    RegisterScreenMakers();
     g_screenManager->CreateScreens();
 
     g_cursor->SetClip(0, 0, kScreenWidth, kScreenHeight);

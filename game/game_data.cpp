@@ -89,7 +89,7 @@ void GameData::Load() {
             for (int32& v : rec.values) v = r->ReadU16();
             rec.extra = r->ReadString();
             for (int l = 0; l < kNameLists; ++l) {
-                if (rec.values[l + 1] >= listCounts[l]) ZK_THROW("Invalid data (9-stage/stage)");
+                if (rec.values[l + 1] >= listCounts[l]) ZK_THROW_INVALID_DATA("9-stage/stage");
             }
         }
     }

@@ -10,6 +10,8 @@
 #include "library/error.h"
 #include "library/graphics.h"
 
+static const chr kErrorFile[] = "screen_layout";
+
 namespace {
 
 const chr kLayoutTable[] = "a-ui/game_end/gameend_script";
@@ -57,7 +59,7 @@ GameEndScreen::GameEndScreen()
         credits.Require(1);
         uint32 count = r->ReadU16();
         // The pages are a fixed array: a longer file would write past it.
-        if (count > static_cast<uint32>(kMaxPages)) credits.Invalid();
+        if (count > static_cast<uint32>(kMaxPages)) ZK_THROW_INVALID_DATA(r->Name());
         credits.Require(2ull * count);
         for (uint32 i = 0; i < count; ++i) {
             pages[i].title = r->ReadString();

@@ -24,14 +24,6 @@ constexpr int32 kFragmentGravity = 4096;  // 1/8192 pixel per frame, per frame
 constexpr int32 kFragmentLift = 24;       // fragments start this far above the spawn point
 constexpr int kAvatarBodyLift = 24;       // body centre above an avatar's feet
 
-[[noreturn]] void ThrowInvalid(const chr* table) {
-    StringBuffer message;
-    message.Append("Invalid data (");
-    message.Append(table);
-    message.Append(")");
-    ZK_THROW(message.Text());
-}
-
 void FreeAnimation(ObstacleAnimation* a) {
     delete[] a->frames;
     delete[] a->sequence;
@@ -45,7 +37,7 @@ void FreeAnimation(ObstacleAnimation* a) {
 void ReadAnimation(DataReader* reader, const chr* table, ObstacleAnimation* a) {
     *a = ObstacleAnimation();
     int frames = reader->ReadU16();
-    if (frames < 1) ThrowInvalid(table);
+    if (frames < 1) ZK_THROW_INVALID_DATA(table);
     reader->RequireValues(static_cast<uint64>(frames) * 3);
     a->frames = new ObstacleFrame[frames]();
     a->frameCount = frames;
@@ -55,13 +47,13 @@ void ReadAnimation(DataReader* reader, const chr* table, ObstacleAnimation* a) {
         a->frames[i].offsetY = reader->ReadS16();
     }
     int length = reader->ReadU16();
-    if (length < frames) ThrowInvalid(table);
+    if (length < frames) ZK_THROW_INVALID_DATA(table);
     reader->RequireValues(static_cast<uint64>(length));
     a->sequence = new int32[length];
     a->sequenceLength = length;
     for (int i = 0; i < length; i++) {
         a->sequence[i] = reader->ReadU16();
-        if (a->sequence[i] >= frames) ThrowInvalid(table);
+        if (a->sequence[i] >= frames) ZK_THROW_INVALID_DATA(table);
     }
     int params = reader->ReadU16();
     reader->RequireValues(static_cast<uint64>(params));
@@ -76,10 +68,10 @@ void ReadAnimation(DataReader* reader, const chr* table, ObstacleAnimation* a) {
 // 0xFFFFFFFF (it would never reach its target).
 void CheckFade(const ObstacleAnimation& a, const chr* table) {
     uint64 target = a.Param(0), step = a.Param(1);
-    if (step == 0) ThrowInvalid(table);
+    if (step == 0) ZK_THROW_INVALID_DATA(table);
     if (target > kClearWhite) {
         uint64 steps = (target - kClearWhite + step - 1) / step;
-        if (kClearWhite + steps * step > 0xFFFFFFFFull) ThrowInvalid(table);
+        if (kClearWhite + steps * step > 0xFFFFFFFFull) ZK_THROW_INVALID_DATA(table);
     }
 }
 
@@ -171,7 +163,7 @@ void ObstacleKind1Factory::Load() {
     // The camera follows the first sprite of the first animation; a drifting
     // cluster stops after a drift count of at least spread / 4, so spread / 4
     // must be at least 1.
-    if (count < 1 || (driftFlag != 0 && spread / 4 < 1)) ThrowInvalid(table);
+    if (count < 1 || (driftFlag != 0 && spread / 4 < 1)) ZK_THROW_INVALID_DATA(table);
     reader->RequireValues(static_cast<uint64>(count) * 4);
     animations = new ObstacleAnimation[count]();
     animationCount = count;
@@ -179,9 +171,9 @@ void ObstacleKind1Factory::Load() {
         for (int i = 0; i < count; i++) {
             ReadAnimation(reader, table, &animations[i]);
             const ObstacleAnimation& a = animations[i];
-            if (a.paramCount < (spread != 0 ? 5 : 3)) ThrowInvalid(table);
+            if (a.paramCount < (spread != 0 ? 5 : 3)) ZK_THROW_INVALID_DATA(table);
             CheckFade(a, table);
-            if (spread != 0 && (a.params[4] < 1 || a.params[4] > kMaxSprites)) ThrowInvalid(table);
+            if (spread != 0 && (a.params[4] < 1 || a.params[4] > kMaxSprites)) ZK_THROW_INVALID_DATA(table);
         }
     } catch (...) {
         for (int i = 0; i < count; i++) FreeAnimation(&animations[i]);
@@ -350,7 +342,7 @@ void ObstacleSingleFactory::Load() {
     FreeAnimation(&animation);
     try {
         ReadAnimation(reader, table, &animation);
-        if (animation.paramCount < minParams) ThrowInvalid(table);
+        if (animation.paramCount < minParams) ZK_THROW_INVALID_DATA(table);
         CheckFade(animation, table);
     } catch (...) {
         FreeAnimation(&animation);
@@ -365,7 +357,7 @@ void ObstacleKind2Factory::Load() {
     if (animation.params[4] < 0 || animation.params[4] > kMaxFragments) {
         loaded = false;
         FreeAnimation(&animation);
-        ThrowInvalid(name.Text());
+        ZK_THROW_INVALID_DATA(name.Text());
     }
 }
 
@@ -558,7 +550,7 @@ void ObstacleManager::Load() {
     DataReader* reader = OpenDataFile(kCatalogue);
     ScopedDataFile closer(reader);
     int rows = reader->ReadU16();
-    if (rows > kMaxFactories) ThrowInvalid(kCatalogue);
+    if (rows > kMaxFactories) ZK_THROW_INVALID_DATA(kCatalogue);
     reader->RequireValues(static_cast<uint64>(rows) * 2);
     for (int i = 0; i < rows; i++) {
         int kind = reader->ReadU16();

@@ -43,14 +43,6 @@ void ChangeElement(Bullet* bullet, const int (&particles)[2], int state) {
     bullet->elementState = state;
 }
 
-[[noreturn]] void ThrowInvalid(const String& name) {
-    StringBuffer message;
-    message.Append("Invalid data (");
-    message.Append(name.Text());
-    message.Append(")");
-    ZK_THROW(message.Text());
-}
-
 }  // namespace
 
 // --- bounce movement ---------------------------------------------------------
@@ -229,12 +221,12 @@ void PillarSpriteFactory::Load() {
     try {
         for (int i = 0; i < count; i++) readFrames[i] = reader->ReadImage(kImageGroup, -1);
         int length = reader->ReadU16();
-        if (length < 1) ThrowInvalid(name);
+        if (length < 1) ZK_THROW_INVALID_DATA(name.Text());
         reader->RequireValues(static_cast<uint64>(length));
         readSequence = new int32[length];
         for (int i = 0; i < length; i++) {
             readSequence[i] = reader->ReadU16();
-            if (readSequence[i] >= count) ThrowInvalid(name);
+            if (readSequence[i] >= count) ZK_THROW_INVALID_DATA(name.Text());
         }
         sequenceCount = length;
     } catch (...) {

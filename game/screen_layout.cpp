@@ -28,12 +28,6 @@ LayoutFile::LayoutFile(const chr* name) : reader(OpenDataFile(name)) {}
 
 LayoutFile::~LayoutFile() { CloseDataFile(reader); }
 
-void LayoutFile::Invalid() const {
-    StringBuffer message(nullptr, 64, 32);
-    message.Format("Invalid data (%s)", reader->Name());
-    ZK_THROW(message.Text());
-}
-
 void LayoutFile::Require(uint64 count) { reader->RequireValues(count); }
 
 void LayoutFile::ReadRect(Control* control) {
@@ -84,7 +78,7 @@ Button* LayoutFile::ReadButton(int id, ButtonListener* listener, Panel* panel) {
     Image* hover = reader->ReadImage(kLayoutGroup, kNaturalFormat);
     Image* disabled = reader->ReadImage(kLayoutGroup, kNaturalFormat);
     uint32 iconCount = reader->ReadU16();
-    if (iconCount > static_cast<uint32>(Button::kMaxIcons)) Invalid();
+    if (iconCount > static_cast<uint32>(Button::kMaxIcons)) ZK_THROW_INVALID_DATA(reader->Name());
     Require(3ull * iconCount);
     Button::Icon icons[Button::kMaxIcons];
     for (uint32 i = 0; i < iconCount; ++i) {
@@ -103,7 +97,7 @@ Button* LayoutFile::ReadButton(int id, ButtonListener* listener, Panel* panel) {
     button->SetListener(listener);
     if (!panel->AddChild(button)) {
         delete button;
-        Invalid();
+        ZK_THROW_INVALID_DATA(reader->Name());
     }
     return button;
 }

@@ -43,8 +43,6 @@ public:
     ~LayoutFile();
 
     DataReader* Reader() const { return reader; }
-    // Throws Error "Invalid data (<table>)".
-    [[noreturn]] void Invalid() const;
     // Refuses the table unless `count` more values can still be in it.
     void Require(uint64 count);
 

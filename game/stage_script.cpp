@@ -17,13 +17,7 @@ namespace {
 
 void ReadTable(DataReader* reader, StageEventTable* table) {
     int count = reader->ReadU16();
-    if (count > StageEventTable::kMaxEvents) {
-        StringBuffer message;
-        message.Append("Invalid data (");
-        message.Append(reader->Name());
-        message.Append(")");
-        ZK_THROW(message.Text());
-    }
+    if (count > StageEventTable::kMaxEvents) ZK_THROW_INVALID_DATA(reader->Name());
     reader->RequireValues(static_cast<uint64>(count) * 3);
     table->count = count;
     for (int i = 0; i < count; i++) {

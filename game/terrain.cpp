@@ -25,16 +25,9 @@ constexpr int kTile = Terrain::kTileSize;
 constexpr int kBackgroundFormat = 3;  // RGB565
 constexpr int kTileFormat = 0;        // ARGB8888
 
-[[noreturn]] void ThrowInvalid(const DataReader* reader) {
-    StringBuffer message("Invalid data (");
-    message.Append(reader->Name());
-    message.Append(")");
-    ZK_THROW(message.Text());
-}
-
 // Refuses the file unless `bytes` more bytes remain in it.
 void Need(const DataReader* reader, uint64 bytes) {
-    if (bytes > static_cast<uint64>(reader->Size() - reader->Position())) ThrowInvalid(reader);
+    if (bytes > static_cast<uint64>(reader->Size() - reader->Position())) ZK_THROW_INVALID_DATA(reader->Name());
 }
 
 PixelFormatConverter& Converter() {
@@ -243,7 +236,7 @@ void Terrain::LoadBackground(BinaryDataReader* reader) {
 
     Need(reader, 2);
     int count = reader->ReadU16();
-    if (count == 0) ThrowInvalid(reader);  // the animation takes the step modulo the count
+    if (count == 0) ZK_THROW_INVALID_DATA(reader->Name());  // the animation takes the step modulo the count
     Need(reader, static_cast<uint64>(tileCount) * count);
     steps = new uint8*[static_cast<size_t>(count)]();
     stepCount = count;
@@ -253,7 +246,7 @@ void Terrain::LoadBackground(BinaryDataReader* reader) {
         const uint8* table = nullptr;
         reader->TakeBlock(&table, static_cast<uint32>(tileCount));
         for (int64 i = 0; i < tileCount; ++i) {
-            if (table[i] >= frameCounts[i / columns][i % columns]) ThrowInvalid(reader);
+            if (table[i] >= frameCounts[i / columns][i % columns]) ZK_THROW_INVALID_DATA(reader->Name());
             steps[s][i] = table[i];
         }
     }
@@ -283,9 +276,9 @@ void Terrain::LoadTerrain(BinaryDataReader* reader) {
     int width = reader->ReadU16();
     int height = reader->ReadU16();
     // The minimap scale divides by the world width.
-    if (worldWidth == 0) ThrowInvalid(reader);
+    if (worldWidth == 0) ZK_THROW_INVALID_DATA(reader->Name());
     uint64 cells = static_cast<uint64>(width) * static_cast<uint64>(height);
-    if (cells > kMaxMaskCells) ThrowInvalid(reader);
+    if (cells > kMaxMaskCells) ZK_THROW_INVALID_DATA(reader->Name());
     int columns = (width + kTile - 1) / kTile;
     int rows = (height + kTile - 1) / kTile;
     Need(reader, static_cast<uint64>(columns) * rows);  // one present byte per tile

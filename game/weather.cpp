@@ -60,11 +60,7 @@ SpriteWeather::SpriteWeather(const chr* file) {
     sequence.resize(length);
     for (uint32 i = 0; i < length; ++i) {
         uint32 frame = reader->ReadU16();
-        if (frame >= frameCount) {
-            StringBuffer message("Invalid data (");
-            message.Append(file).Append(")");
-            ZK_THROW(message.Text());
-        }
+        if (frame >= frameCount) ZK_THROW_INVALID_DATA(file);
         sequence[i] = static_cast<int32>(frame);
     }
 }
