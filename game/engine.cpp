@@ -22,6 +22,18 @@ static const chr kErrorFile[] = "engine";
 
 Engine* g_engine = nullptr;
 
+namespace {
+
+[[noreturn]] void ThrowInvalidData(const chr* name) {
+    StringBuffer text;
+    text.Append("Invalid data (");
+    text.Append(name);
+    text.Append(")");
+    ZK_THROW(text.Text());
+}
+
+}  // namespace
+
 Engine::Engine()
     : worldWidth(0),
       worldHeight(0),
@@ -120,7 +132,7 @@ static void ReadStageBattleFile(Engine* engine, BattleSetup* setup, CombatantLis
     }
 
     int n = r->ReadU16();
-    if (n > BattleSetup::kMaxCombatants - 2) ZK_THROW_INVALID_DATA(name);
+    if (n > BattleSetup::kMaxCombatants - 2) ThrowInvalidData(name);
     for (int k = 0; k < n; k++) {
         CombatantSetup& entry = list->entries[2 + k];
         int kind = r->ReadU16();
@@ -129,7 +141,7 @@ static void ReadStageBattleFile(Engine* engine, BattleSetup* setup, CombatantLis
         entry.y = r->ReadU16();
         entry.facesRight = r->ReadU16();
         if (!m->GetProfile(record, &entry.profile) || !m->GetEquipment(record, entry.equipment)) {
-            ZK_THROW_INVALID_DATA(name);
+            ThrowInvalidData(name);
         }
         entry.profile.team = 1;
         setup->aiIds[2 + k] = kind + 1;
@@ -152,7 +164,7 @@ static void ReadStageBattleFile(Engine* engine, BattleSetup* setup, CombatantLis
     }
 
     int count = r->ReadU16();
-    if (count > Engine::kMaxObjectives) ZK_THROW_INVALID_DATA(name);
+    if (count > Engine::kMaxObjectives) ThrowInvalidData(name);
     engine->objectiveCount = count;
     for (int k = 0; k < count; k++) {
         BattleObjective objective{0, 0, 0, 0};
