@@ -1,13 +1,13 @@
 #include "game/effect_beam.h"
 
 #include "game/effect_manager.h"
-#include "game/effect_world.h"
+#include "game/engine.h"
 #include "library/graphics.h"
 
 BeamEffect::BeamEffect(const EffectTable* t, const EffectParams* params) : table(t), x(params->x) {
-    startY = EffectWorld::CameraY() - 2 * table->frames[0].dy;
+    startY = g_engine->cameraY - 2 * table->frames[0].dy;
     headY = startY;
-    targetY = params->y + EffectWorld::ViewOriginY();
+    targetY = params->y + g_engine->viewY;
 }
 
 void BeamEffect::Update() {

@@ -2,27 +2,42 @@
 
 #include <cstring>
 
+#include "support/battle_tables.h"
 #include "support/ground.h"
 
 void AvatarBattleTest::SetUp() {
     previousEngine = g_engine;
-    previousMembers = g_engineMembers;
+    previousArchive = g_resourceManager;
+    previousAbilities = g_abilityManager;
     g_engine = &engine;
-    g_engineMembers = &members;
-    g_avatarAiHooks = &hooks;
+    g_resourceManager = &archive;
     engine.terrain = &terrain;
     engine.battleRandom = &random;
     engine.worldWidth = kWidth;
     engine.worldHeight = kHeight;
     SetGround([](int) { return kGround; });
+
+    BulletCatalogues shots;
+    shots.definitions = {{0, 0, 0, 0, 0, 10, 1, -1, -1}};
+    shots.WriteTo(archive.files);
+    bullets.Load();
+    engine.bullets = &bullets;
+    WriteAbilityTables(archive.files, {{kAbilityCast, 1, 1, 0, kManaGift, 0, 0, 0}});
+    abilities.Load();
+    g_abilityManager = &abilities;
+    engine.chosenAbilityId = 0;
+    controllers.Add(&listener);
+    engine.controllerList = &controllers;
 }
 
 void AvatarBattleTest::TearDown() {
     made.clear();
     engine.terrain = nullptr;
     engine.battleRandom = nullptr;
-    g_avatarAiHooks = nullptr;
-    g_engineMembers = previousMembers;
+    engine.bullets = nullptr;
+    engine.controllerList = nullptr;
+    g_abilityManager = previousAbilities;
+    g_resourceManager = previousArchive;
     g_engine = previousEngine;
 }
 
@@ -62,4 +77,10 @@ int AvatarBattleTest::UpdateUntil(Avatar* avatar, int state, int limit) {
         if (avatar->GetCurrentState() == state) return n;
     }
     return -1;
+}
+
+std::vector<Avatar*> AvatarBattleTest::Shots() const {
+    std::vector<Avatar*> owners;
+    for (int i = 0; i < bullets.Count(); ++i) owners.push_back(bullets.Get(i)->owner);
+    return owners;
 }
