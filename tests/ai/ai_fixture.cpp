@@ -7,9 +7,7 @@
 
 void AiTest::SetUp() {
     previousEngine = g_engine;
-    previousMembers_ = g_engineMembers;
     g_engine = &engine;
-    g_engineMembers = &members;
     engine.terrain = &terrain;
     engine.avatars = &list;
     engine.battleRandom = &random;
@@ -21,6 +19,7 @@ void AiTest::SetUp() {
     engine.wind = 0;
     engine.currentIndex = 0;
     engine.turnState = ComputerControl;
+    engine.volleySize = 1;
     SetGround([](int) { return kGround; });
 }
 
@@ -30,7 +29,7 @@ void AiTest::TearDown() {
     engine.avatars = nullptr;
     engine.battleRandom = nullptr;
     engine.controllerList = nullptr;
-    g_engineMembers = previousMembers_;
+    engine.turnQueue = nullptr;
     g_engine = previousEngine;
 }
 
@@ -59,6 +58,15 @@ void AiTest::Place(const std::vector<Combatant>& combatants) {
         for (int32& id : s.profile.items) id = -1;
     }
     list.Create(&setup);
+    TurnQueueSetup order;
+    std::memset(&order, 0, sizeof order);
+    for (size_t i = 0; i < combatants.size(); ++i) {
+        order.ids[i] = static_cast<int32>(i);
+        order.teams[i] = combatants[i].team;
+    }
+    order.count = setup.count;
+    queue.Init(&order);
+    engine.turnQueue = &queue;
     for (int i = 0; i < list.Count(); ++i) {
         list.Get(i)->launchX = AvatarDatabase::kFeetX;  // no launch offset
         list.Get(i)->launchY = AvatarDatabase::kFeetY;
@@ -78,4 +86,10 @@ int AiTest::RunUntil(AiController& c, const std::function<bool()>& done, int lim
         if (done()) return frame;
     }
     return -1;
+}
+
+FiredShot AiTest::Shot() const {
+    const Avatar* shooter = list.Get(queue.Front());
+    int angle = shooter ? shooter->facing.RotateByFacing(engine.storedAngle).value : 0;
+    return {engine.storedPower, angle, engine.endOfTurnDelay};
 }

@@ -64,8 +64,8 @@ TEST_F(AiTest, NoEnemyEndsTheTurnWithoutMoving) {
     c.Attach(list.Get(0));
     c.hitFlag = 1;
     ASSERT_GT(RunUntil(c, [&] { return engine.turnState == EndTurnState; }), 0);
-    EXPECT_TRUE(members.walks.empty());
-    EXPECT_TRUE(members.fires.empty());
+    EXPECT_EQ(engine.moveBudget, 100) << "no step";
+    EXPECT_FALSE(Fired());
     EXPECT_EQ(list.Get(0)->x, 300);
     EXPECT_EQ(engine.endOfTurnDelay, 0);
     EXPECT_EQ(c.hitFlag, 0);
