@@ -2,48 +2,29 @@
 
 #include <cstring>
 
-#include "support/battle_tables.h"
 #include "support/ground.h"
 
 void AvatarBattleTest::SetUp() {
-    previousEngine = g_engine;
-    previousArchive = g_resourceManager;
-    previousAbilities = g_abilityManager;
-    g_engine = &engine;
-    g_resourceManager = &archive;
-    engine.terrain = &terrain;
-    engine.battleRandom = &random;
-    engine.worldWidth = kWidth;
-    engine.worldHeight = kHeight;
-    SetGround([](int) { return kGround; });
-
+    stage.SetGround([](int) { return kGround; });
     BulletCatalogues shots;
     shots.definitions = {{0, 0, 0, 0, 0, 10, 1, -1, -1}};
-    shots.WriteTo(archive.files);
-    bullets.Load();
-    engine.bullets = &bullets;
-    WriteAbilityTables(archive.files, {{kAbilityCast, 1, 1, 0, kManaGift, 0, 0, 0}});
-    abilities.Load();
-    g_abilityManager = &abilities;
+    stage.AddBullets(shots);
+    stage.AddAbilities({{kAbilityCast, 1, 1, 0, kManaGift, 0, 0, 0}});
+    stage.Start();
     engine.chosenAbilityId = 0;
-    controllers.Add(&listener);
-    engine.controllerList = &controllers;
+    engine.controllerList->Add(&listener);
+    void* from = nullptr;
+    void* to = nullptr;
+    int bytes = engine.battleRandom->GetState(&from);
+    reference.GetState(&to);
+    std::memcpy(to, from, static_cast<size_t>(bytes));
 }
 
-void AvatarBattleTest::TearDown() {
-    made.clear();
-    engine.terrain = nullptr;
-    engine.battleRandom = nullptr;
-    engine.bullets = nullptr;
-    engine.controllerList = nullptr;
-    g_abilityManager = previousAbilities;
-    g_resourceManager = previousArchive;
-    g_engine = previousEngine;
-}
+void AvatarBattleTest::TearDown() { made.clear(); }
 
 void AvatarBattleTest::SetGround(const std::function<int(int)>& top) {
-    FillGround(terrain, kWidth, kHeight, top);
-    terrain.originX = terrain.originY = 0;
+    FillGround(*engine.terrain, kWidth, kHeight, top);
+    engine.terrain->originX = engine.terrain->originY = 0;
 }
 
 CombatantSetup AvatarBattleTest::Setup(int x, int y, bool facesRight, int team) {
@@ -81,6 +62,6 @@ int AvatarBattleTest::UpdateUntil(Avatar* avatar, int state, int limit) {
 
 std::vector<Avatar*> AvatarBattleTest::Shots() const {
     std::vector<Avatar*> owners;
-    for (int i = 0; i < bullets.Count(); ++i) owners.push_back(bullets.Get(i)->owner);
+    for (int i = 0; i < engine.bullets->Count(); ++i) owners.push_back(engine.bullets->Get(i)->owner);
     return owners;
 }

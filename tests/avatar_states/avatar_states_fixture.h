@@ -1,8 +1,8 @@
-// Fixtures of the avatar state tests: a battle Engine installed as g_engine
-// with a hand-made terrain mask and a battle random generator, the battle's
-// own controller list (a listening controller in it), a bullet manager whose
-// definition 0 is a plain shot, an ability catalogue, and avatars built on
-// them without sprites (every animation wraps on each update).
+// Fixtures of the avatar state tests: a battle started on a small stage
+// (level ground; a bullet catalogue whose definition 0 is a plain shot; an
+// ability catalogue) with no combatants of its own, a listening controller in
+// the battle's controller list, and avatars built on it without sprites
+// (every animation wraps on each update).
 #ifndef ZARKEL_TESTS_AVATAR_STATES_FIXTURE_H
 #define ZARKEL_TESTS_AVATAR_STATES_FIXTURE_H
 
@@ -22,7 +22,7 @@
 #include "game/engine.h"
 #include "game/terrain.h"
 #include "library/random_generator.h"
-#include "support/memory_resources.h"
+#include "support/battle_stage.h"
 
 struct RecordedEvent {
     int type, a, b;
@@ -54,6 +54,8 @@ public:
 
 class AvatarBattleTest : public ::testing::Test {
 protected:
+    AvatarBattleTest() : stage(kWidth, kHeight), engine(stage.engine) {}
+
     static constexpr int kWidth = 200;
     static constexpr int kHeight = 200;
     static constexpr int kGround = 150;  // top solid row of level ground
@@ -63,7 +65,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The mask kWidth x kHeight: column x is solid from top(x) down
+    // The battle's mask kWidth x kHeight: column x is solid from top(x) down
     // (top(x) >= kHeight: an empty column).
     void SetGround(const std::function<int(int)>& top);
     // An avatar at (x, y) with a plain profile (not in a list).
@@ -76,21 +78,11 @@ protected:
     std::vector<Avatar*> Shots() const;
     std::vector<RecordedEvent> Events() const { return listener.Events(); }
 
-    Engine engine;
-    Terrain terrain;
-    LcgRandomGenerator random;
-    LcgRandomGenerator reference;  // the same sequence, for expected draws
-    MemoryResources archive;
-    BulletManager bullets;
-    AbilityManager abilities;
-    AiList controllers;
-    ListeningController listener;  // in the battle's controller list
+    ListeningController listener;  // in the battle's controller list; outlives it
+    BattleStage stage;
+    Engine& engine;                // the stage's, installed as g_engine
+    LcgRandomGenerator reference;  // the battle generator's sequence from here on, for expected draws
     std::vector<std::unique_ptr<Avatar>> made;
-
-private:
-    Engine* previousEngine = nullptr;
-    ResourceManager* previousArchive = nullptr;
-    AbilityManager* previousAbilities = nullptr;
 };
 
 #endif

@@ -45,6 +45,9 @@ BattleStage::BattleStage(int w, int h)
     images.SetUp();
     previousImages = g_imageManager;
     g_imageManager = &images;
+    previousRandom = g_random;
+    if (g_random == nullptr) g_random = &looks;
+    previousAbilities = g_abilityManager;
     std::memset(&setup, 0, sizeof setup);
     setup.ownList = 1;
     previousEngine = g_engine;
@@ -55,6 +58,8 @@ BattleStage::~BattleStage() {
     engine.Release();
     g_engine = previousEngine;
     g_gameData = previousData;
+    g_abilityManager = previousAbilities;
+    g_random = previousRandom;
     images.ReleaseAll();
     g_imageManager = previousImages;
     device.Release();
@@ -122,6 +127,10 @@ void BattleStage::Start() {
     for (int i = 0; i < 8; ++i) startX[i] = i;
     WriteStage(startX);
     archive.Install();
+    if (withAbilities) {
+        abilities.Load();
+        g_abilityManager = &abilities;
+    }
     data = std::make_unique<GameData>();
     data->Load();
     g_gameData = data.get();
