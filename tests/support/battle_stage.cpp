@@ -35,16 +35,7 @@ std::vector<TableValue> Catalogue() {
 
 }  // namespace
 
-namespace {
-HWND HeadlessWindow() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7100)); }
-}  // namespace
-
-BattleStage::BattleStage(int w, int h)
-    : width(w), height(h), groundTop(static_cast<size_t>(w), h - 50), device(HeadlessWindow()), images(&device) {
-    device.Initialize(32, 32, 32, 1);
-    images.SetUp();
-    previousImages = g_imageManager;
-    g_imageManager = &images;
+BattleStage::BattleStage(int w, int h) : width(w), height(h), groundTop(static_cast<size_t>(w), h - 50) {
     previousRandom = g_random;
     if (g_random == nullptr) g_random = &looks;
     previousAbilities = g_abilityManager;
@@ -60,9 +51,6 @@ BattleStage::~BattleStage() {
     g_gameData = previousData;
     g_abilityManager = previousAbilities;
     g_random = previousRandom;
-    images.ReleaseAll();
-    g_imageManager = previousImages;
-    device.Release();
     if (clockTurnedOn) PlatformTestingSetVirtualClock(FALSE);
 }
 

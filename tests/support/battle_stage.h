@@ -38,10 +38,9 @@
 #include "game/ability_manager.h"
 #include "game/battle_setup.h"
 #include "game/engine.h"
-#include "game/image_manager.h"
 #include "library/random_generator.h"
-#include "library/win32/dx9_graphics.h"
 #include "support/battle_tables.h"
+#include "support/headless_images.h"
 #include "support/temp_archive.h"
 
 class Avatar;
@@ -93,8 +92,8 @@ public:
     std::vector<int> groundTop;  // per column, the first solid row
     BattleSetup setup;
     TempArchive archive;
-    DX9GraphicsDevice device;
-    ImageManager images;
+    HeadlessImages headless;
+    ImageManager& images = headless.images;
     LcgRandomGenerator looks;  // g_random's stand-in
     AbilityManager abilities;  // loaded when AddAbilities was called
     Engine engine;
@@ -103,7 +102,6 @@ private:
     void WriteStage(const int* startX);
     std::unique_ptr<GameData> data;
     GameData* previousData = nullptr;
-    ImageManager* previousImages = nullptr;
     RandomGenerator* previousRandom = nullptr;
     AbilityManager* previousAbilities = nullptr;
     bool withAbilities = false;
