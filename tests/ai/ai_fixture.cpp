@@ -5,33 +5,36 @@
 #include "game/avatar_database.h"
 #include "support/ground.h"
 
+namespace {
+
+// The stage with its flat ground, its battle started (no combatants yet).
+BattleStage& Started(BattleStage& stage, int ground) {
+    stage.SetGround([ground](int) { return ground; });
+    stage.Start();
+    return stage;
+}
+
+}  // namespace
+
+AiTest::AiTest()
+    : stage(kWidth, kHeight),
+      engine(Started(stage, kGround).engine),
+      terrain(*engine.terrain),
+      list(*engine.avatars),
+      aiList(*engine.controllerList),
+      queue(*engine.turnQueue),
+      random(*engine.battleRandom) {}
+
 void AiTest::SetUp() {
-    previousEngine = g_engine;
-    g_engine = &engine;
-    engine.terrain = &terrain;
-    engine.avatars = &list;
-    engine.battleRandom = &random;
-    engine.controllerList = &aiList;
-    engine.worldWidth = kWidth;
-    engine.worldHeight = kHeight;
     engine.running = 1;
     engine.moveBudget = 100;
     engine.wind = 0;
     engine.currentIndex = 0;
     engine.turnState = ComputerControl;
     engine.volleySize = 1;
-    SetGround([](int) { return kGround; });
 }
 
-void AiTest::TearDown() {
-    list.Clear();
-    engine.terrain = nullptr;
-    engine.avatars = nullptr;
-    engine.battleRandom = nullptr;
-    engine.controllerList = nullptr;
-    engine.turnQueue = nullptr;
-    g_engine = previousEngine;
-}
+void AiTest::TearDown() { list.Clear(); }
 
 void AiTest::SetGround(const std::function<int(int)>& top) {
     FillGround(terrain, kWidth, kHeight, top);
@@ -66,7 +69,6 @@ void AiTest::Place(const std::vector<Combatant>& combatants) {
     }
     order.count = setup.count;
     queue.Init(&order);
-    engine.turnQueue = &queue;
     for (int i = 0; i < list.Count(); ++i) {
         list.Get(i)->launchX = AvatarDatabase::kFeetX;  // no launch offset
         list.Get(i)->launchY = AvatarDatabase::kFeetY;

@@ -1,9 +1,9 @@
-// Fixtures of the computer-opponent tests: a battle Engine installed as
-// g_engine on a hand-made terrain mask (flat ground unless a test reshapes
-// it), the battle's real avatar list, controller list and turn order (the
-// placed combatants in order, combatant 0 at the front), and a seeded battle
-// generator. The controllers walk and fire through the Engine's own
-// operations; the shot the Engine was told to fire is read back from it.
+// Fixtures of the computer-opponent tests: a battle started on the stage
+// fixture (flat ground unless a test reshapes the mask), whose avatar list,
+// controller list, turn order and battle generator the tests use: Place()
+// puts the combatants in the list and in the turn order (combatant 0 at the
+// front). The controllers walk and fire through the Engine's own operations;
+// the shot the Engine was told to fire is read back from it.
 #ifndef ZARKEL_TESTS_AI_FIXTURE_H
 #define ZARKEL_TESTS_AI_FIXTURE_H
 
@@ -20,6 +20,7 @@
 #include "game/terrain.h"
 #include "game/turn_queue.h"
 #include "library/random_generator.h"
+#include "support/battle_stage.h"
 
 struct FiredShot {
     int power, angle, delay;
@@ -40,6 +41,8 @@ protected:
     static constexpr int kHeight = 600;
     static constexpr int kGround = 400;  // top solid row of flat ground; avatars stand on 399
 
+    AiTest();
+
     void SetUp() override;
     void TearDown() override;
 
@@ -57,15 +60,14 @@ protected:
     // `done` holds (at most `limit` frames); the frames taken, -1 if never.
     int RunUntil(AiController& c, const std::function<bool()>& done, int limit = 400);
 
-    Engine engine;
-    Terrain terrain;
-    AvatarList list;
-    AiList aiList;
-    TurnQueue queue;
-    LcgRandomGenerator random;
-
-private:
-    Engine* previousEngine = nullptr;
+    BattleStage stage;
+    // The battle's own members.
+    Engine& engine;
+    Terrain& terrain;
+    AvatarList& list;
+    AiList& aiList;
+    TurnQueue& queue;
+    LcgRandomGenerator& random;
 };
 
 #endif

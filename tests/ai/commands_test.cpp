@@ -112,10 +112,8 @@ TEST_F(AiTest, TurnMachineHandsTheTurnToTheController) {
     AiControllerC c;
     c.Attach(list.Get(0));
     list.Get(0)->profile.turnDelay = 100;
-    TurnQueue queue;
     TurnQueueSetup setup{{0, 1}, {0, 1}, 2, 0, 0, 0};
     queue.Init(&setup);
-    engine.turnQueue = &queue;
     engine.controllers[0] = &c;
     engine.turnState = BeginTurn;
     engine.moveBudget = 0;
