@@ -23,33 +23,10 @@
 #include "game/terrain.h"
 #include "library/random_generator.h"
 #include "support/battle_stage.h"
+#include "support/listening_controller.h"
 
 struct RecordedEvent {
     int type, a, b;
-};
-
-// A computer controller that decides nothing and keeps what the avatars
-// tell it: the hits its avatar takes, the avatars its shots hit, and (from
-// its event ring) what the battle's controller list broadcast.
-class ListeningController : public AiController {
-public:
-    ListeningController() : AiController(0) {}
-    void DecideMove() override {}
-    void OnHit(Avatar* attacker, int damage) override { hits.push_back({attacker, damage}); }
-    void OnShotHitAvatar(Avatar* hit) override { shotHits.push_back(hit); }
-    // The broadcast events, oldest first.
-    std::vector<RecordedEvent> Events() const {
-        std::vector<RecordedEvent> events;
-        for (int i = ringRead; i != ringWrite; i = (i + 1) % kRingSize)
-            events.push_back({ring[i].type, ring[i].a, ring[i].b});
-        return events;
-    }
-    struct Hit {
-        Avatar* attacker;
-        int damage;
-    };
-    std::vector<Hit> hits;
-    std::vector<Avatar*> shotHits;
 };
 
 class AvatarBattleTest : public ::testing::Test {
@@ -76,7 +53,12 @@ protected:
     static int UpdateUntil(Avatar* avatar, int state, int limit = 400);
     // The owners of the live shots, oldest first.
     std::vector<Avatar*> Shots() const;
-    std::vector<RecordedEvent> Events() const { return listener.Events(); }
+    // What the battle's controller list broadcast.
+    std::vector<RecordedEvent> Events() const {
+        std::vector<RecordedEvent> events;
+        for (const std::vector<int>& e : listener.Broadcasts()) events.push_back({e[0], e[1], e[2]});
+        return events;
+    }
 
     ListeningController listener;  // in the battle's controller list; outlives it
     BattleStage stage;

@@ -29,6 +29,7 @@
 #include "library/resource_manager.h"
 #include "support/battle_tables.h"
 #include "support/fake_images.h"
+#include "support/listening_controller.h"
 #include "support/memory_resources.h"
 #include "support/null_graphics.h"
 #include "tools/common/data_writer.h"
@@ -111,27 +112,6 @@ private:
     void Unexpected() { ADD_FAILURE() << "unexpected drawing call"; }
 };
 
-// A computer controller that decides nothing and keeps what the bullets of
-// its avatar tell it (positions in 1/256 pixel), and, read from its event
-// ring, what the battle's controller list broadcast.
-class ShotListener : public AiController {
-public:
-    ShotListener() : AiController(0) {}
-    void DecideMove() override {}
-    void OnShotHitGround(int x, int y) override { groundHits.push_back({x, y}); }
-    void OnShotFlying() override { ++flying; }
-    void OnShotHitAvatar(Avatar* hit) override { avatarHits.push_back(hit); }
-    std::vector<std::vector<int>> Broadcasts() const {
-        std::vector<std::vector<int>> events;
-        for (int i = ringRead; i != ringWrite; i = (i + 1) % kRingSize)
-            events.push_back({ring[i].type, ring[i].a, ring[i].b});
-        return events;
-    }
-    std::vector<std::vector<int>> groundHits;
-    std::vector<Avatar*> avatarHits;
-    int flying = 0;
-};
-
 // Records the effects spawned (row and record).
 struct SpawnedEffect {
     int row;
@@ -198,13 +178,13 @@ protected:
         a->profile.maxMana = 100;
         a->profile.team = team;
         if (controlled) {
-            own.push_back(std::make_unique<ShotListener>());
+            own.push_back(std::make_unique<ListeningController>());
             a->SetController(own.back().get());
         }
         avatars.avatars[avatars.count++] = a;
         return a;
     }
-    ShotListener* ControllerOf(Avatar* a) { return static_cast<ShotListener*>(a->controller); }
+    ListeningController* ControllerOf(Avatar* a) { return static_cast<ListeningController*>(a->controller); }
     // Solid cells of the terrain's mask.
     int SolidCells() const {
         const Terrain* t = engine->terrain;
@@ -231,8 +211,8 @@ protected:
     FakeImageSource images;
     AvatarList avatars;
     AiList controllers;
-    ShotListener listener;  // in the battle's controller list
-    std::vector<std::unique_ptr<ShotListener>> own;
+    ListeningController listener;  // in the battle's controller list
+    std::vector<std::unique_ptr<ListeningController>> own;
     LcgRandomGenerator random;
     std::unique_ptr<Engine> engine;
     RecordingTarget screen;

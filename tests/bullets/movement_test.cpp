@@ -130,7 +130,7 @@ TEST_F(MovementTest, OnlyThePlainShotTellsTheComputersWhereItLanded) {
 TEST_F(MovementTest, TheShootersControllerHearsOfItsShotWhileItFlies) {
     MakeTerrain([](int, int y) { return y >= 200; });
     Avatar* shooter = AddAvatar(900, 4, 0, true);
-    ShotListener* c = ControllerOf(shooter);
+    ListeningController* c = ControllerOf(shooter);
     Make(new BallisticMovement(0, 0), 100 * 256, 170 * 256, 0, 20 * 256, shooter);
     bullet->maxHits = 1;
     bullet->Update();  // 170 -> 190

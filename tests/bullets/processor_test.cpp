@@ -135,7 +135,7 @@ TEST_F(ProcessorTest, ExplosionBlastsAvatarsThenEffects) {
     EXPECT_EQ(Crater(123, 45), (std::vector<int>{40, 20}));
     EXPECT_LT(near->hp, 100) << "in reach";
     EXPECT_EQ(beyond->hp, 100);
-    EXPECT_EQ(ControllerOf(owner)->avatarHits, (std::vector<Avatar*>{near})) << "the hit record names the shooter";
+    EXPECT_EQ(ControllerOf(owner)->shotHits, (std::vector<Avatar*>{near})) << "the hit record names the shooter";
     EXPECT_EQ(effects.Count(), 2) << "its two effects";
 }
 
