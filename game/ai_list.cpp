@@ -1,27 +1,6 @@
 #include "game/ai_list.h"
 
 #include "game/ai.h"
-#include "game/avatar.h"
-#include "game/engine.h"
-
-namespace {
-
-class BattleAiHooks : public AvatarAiHooks {
-public:
-    void Broadcast(int type, int a, int b) override {
-        if (g_engine && g_engine->controllerList) g_engine->controllerList->Broadcast(type, a, b);
-    }
-    void OnHit(AiController* controller, Avatar* attacker, int damage) override {
-        if (controller) controller->OnHit(attacker, damage);
-    }
-    void OnShotHitAvatar(AiController* controller, Avatar* hit) override {
-        if (controller) controller->OnShotHitAvatar(hit);
-    }
-};
-
-BattleAiHooks s_hooks;
-
-}  // namespace
 
 AiList::AiList() { Clear(); }
 
@@ -43,5 +22,3 @@ void AiList::Broadcast(int type, int a, int b) {
     const AiEvent event{type, a, b};
     for (int i = 0; i < count; i++) controllers[i]->PostEvent(event);
 }
-
-AvatarAiHooks* AiList::AvatarHooks() { return &s_hooks; }

@@ -8,7 +8,6 @@
 #include "library/types.h"
 
 class AiController;
-class AvatarAiHooks;
 
 class AiList {
 public:
@@ -27,10 +26,6 @@ public:
     void Add(AiController* controller);
     // Posts the event {type, a, b} into every controller's ring.
     void Broadcast(int type, int a, int b);
-
-    // Where the avatars report: forwards their moves and hits to the battle's
-    // list (g_engine->controllerList) and their controllers.
-    static AvatarAiHooks* AvatarHooks();
 
     // --- fields ---
     AiController* controllers[kMaxControllers];

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "game/ai_list.h"
 #include "game/avatar_database.h"
 #include "game/effect_manager.h"
 #include "game/engine.h"
@@ -15,8 +16,6 @@
 #include "library/random_generator.h"
 
 static const chr kErrorFile[] = "avatar";
-
-AvatarAiHooks* g_avatarAiHooks = nullptr;
 
 namespace {
 
@@ -47,8 +46,6 @@ Angle SlopeAt(int x, int y) {
 }
 
 int WorldFloor() { return (g_engine ? g_engine->worldHeight : 0) + Avatar::kBelowWorld; }
-
-uint32 BattleRandom(uint32 n) { return g_engine && g_engine->battleRandom ? g_engine->battleRandom->Next(n) : 0; }
 
 }  // namespace
 
@@ -90,7 +87,7 @@ Avatar::~Avatar() { sprites.Release(); }
 
 void Avatar::Init(int combatant, const CombatantSetup* setup) {
     index = combatant;
-    sprites.Init();
+    // The database's builder initialises the set before filling it.
     if (g_avatarDatabase) {
         g_avatarDatabase->BuildSpriteSet(setup->profile.appearanceKind, setup->equipment, &sprites, 2);
         g_avatarDatabase->GetSounds(setup->profile.appearanceKind, sounds, soundFrames);
@@ -98,6 +95,8 @@ void Avatar::Init(int combatant, const CombatantSetup* setup) {
         launchX = g_avatarDatabase->GetLaunchX(category);
         launchY = g_avatarDatabase->GetLaunchY(category);
         fireFrame = g_avatarDatabase->GetFireFrame(category);
+    } else {
+        sprites.Init();
     }
     profile = setup->profile;
     profile.name[AvatarProfile::kNameBytes - 1] = 0;
@@ -453,7 +452,7 @@ void Avatar::UpdateState() {
             if (a == 0) {
                 SetState(kAvatarStand);
                 PlaySound(IsInjured() ? 1 : 0);
-                if (g_avatarAiHooks) g_avatarAiHooks->Broadcast(0, x, y);
+                if (g_engine && g_engine->controllerList) g_engine->controllerList->Broadcast(0, x, y);
                 return;
             }
             a = 0;
@@ -510,7 +509,7 @@ void Avatar::UpdateFall() {
         PopState();
         return;
     }
-    Hurt(static_cast<int>(BattleRandom(11)) + 4 * b - 5);
+    Hurt(static_cast<int>(g_engine->battleRandom->Next(11)) + 4 * b - 5);
 }
 
 void Avatar::UpdateDead() {

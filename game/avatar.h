@@ -65,19 +65,10 @@ struct HitRecord {
     int32 power;
 };
 
-// Where the avatars report to the computer opponents. Null (the default): no
-// opponent listens. Events: 0 an avatar moved (x, y), 2 an avatar was hit
+// The avatars report to the computer opponents through the battle's
+// controller list (g_engine->controllerList) and their own controllers.
+// Events broadcast: 0 an avatar stopped walking (x, y), 2 an avatar was hit
 // (shooter index, hit avatar index; -1 for a blast without owner).
-class AvatarAiHooks {
-public:
-    virtual ~AvatarAiHooks() {}
-    virtual void Broadcast(int type, int a, int b) = 0;
-    // On the hit avatar's controller; also after a fatal hit.
-    virtual void OnHit(AiController* controller, Avatar* attacker, int damage) = 0;
-    // On the shooter's controller when its shot hits an avatar.
-    virtual void OnShotHitAvatar(AiController* controller, Avatar* hit) = 0;
-};
-extern AvatarAiHooks* g_avatarAiHooks;
 
 // The UI font the avatar names are drawn with; set by the application (null:
 // the 2D context's current font).

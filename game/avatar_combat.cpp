@@ -3,13 +3,12 @@
 // segment from the feet to the head point).
 #include <climits>
 
+#include "game/ai.h"
 #include "game/avatar.h"
 #include "game/engine.h"
 #include "library/random_generator.h"
 
 namespace {
-
-uint32 BattleRandom(uint32 n) { return g_engine && g_engine->battleRandom ? g_engine->battleRandom->Next(n) : 0; }
 
 bool Between(int64 v, int64 lo, int64 hi) { return lo <= hi ? v >= lo && v <= hi : v >= hi && v <= lo; }
 
@@ -42,13 +41,14 @@ void Avatar::TakeHit(const HitRecord* hit, int distanceSquared) {
     if (hit->element >= 5 && hit->element <= 7) d += 25;
     if (hit->element == 8 || hit->element == 9) d += 50;
     if (distanceSquared > 100) d -= 30;  // more than 10 pixels from the centre
-    int64 r = BattleRandom(21);
+    int64 r = g_engine->battleRandom->Next(21);
     int64 damage = (r + d + 90) * hit->power / 100;
     if (damage < 1) damage = 1;
     if (damage > INT_MAX) damage = INT_MAX;
     LoseHp(static_cast<int>(damage));
     HurtPose();
-    if (controller && g_avatarAiHooks) g_avatarAiHooks->OnHit(controller, hit->owner, static_cast<int>(damage));
+    // The hit avatar's controller hears of it, also after a fatal hit.
+    if (controller) controller->OnHit(hit->owner, static_cast<int>(damage));
 }
 
 void Avatar::LoseHp(int n) {
@@ -91,7 +91,7 @@ void Avatar::SetStatus(int status, int chance, int turns) {
     }
     int64 e = static_cast<int64>(chance) - profile.resistances[status];
     if (e <= 0) return;
-    if (static_cast<int64>(BattleRandom(100)) <= e) statusTurns[status] = turns;
+    if (static_cast<int64>(g_engine->battleRandom->Next(100)) <= e) statusTurns[status] = turns;
 }
 
 void Avatar::EndTurn() {

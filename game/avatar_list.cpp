@@ -1,9 +1,12 @@
 // The battle's avatars: creation, the per-frame passes and the area queries.
 #include "game/avatar_list.h"
 
+#include "game/ability_manager.h"
+#include "game/ai.h"
+#include "game/ai_list.h"
 #include "game/avatar.h"
 #include "game/avatar_database.h"
-#include "game/engine_members.h"
+#include "game/engine.h"
 
 AvatarList::AvatarList()
     : count(0), worldWidth(0), worldHeight(0), viewX(0), viewY(0), scrollX(0), scrollY(0), viewWidth(0), viewHeight(0) {
@@ -111,11 +114,12 @@ void HitAvatarCallback(Avatar* avatar, int distanceSquared, const void* user) {
     const HitRecord* hit = static_cast<const HitRecord*>(user);
     avatar->TakeHit(hit, distanceSquared);
     Avatar* owner = hit->owner;
-    if (!g_avatarAiHooks) return;
-    if (owner && owner->HasController()) g_avatarAiHooks->OnShotHitAvatar(owner->controller, avatar);
-    g_avatarAiHooks->Broadcast(2, owner ? owner->index : -1, avatar->index);
+    if (owner && owner->HasController()) owner->controller->OnShotHitAvatar(avatar);
+    if (g_engine && g_engine->controllerList) {
+        g_engine->controllerList->Broadcast(2, owner ? owner->index : -1, avatar->index);
+    }
 }
 
 void ApplyAbilityCallback(Avatar* avatar, int, const void* user) {
-    g_engineMembers->AbilityApply(*static_cast<const int*>(user), avatar);
+    if (g_abilityManager) g_abilityManager->Apply(*static_cast<const int*>(user), avatar);
 }

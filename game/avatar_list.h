@@ -2,16 +2,22 @@
 // setup order). Updates and draws them every frame, finds the avatar a shot's
 // travelled segment crosses, applies blasts and area abilities to every
 // living avatar in reach, and finds a team-mate. Owns its avatars. The
-// Engine forwards its camera and view. Main thread only.
+// Engine passes on its camera and view. Main thread only.
 #ifndef ZARKEL_GAME_AVATAR_LIST_H
 #define ZARKEL_GAME_AVATAR_LIST_H
 
+#include "game/battle_setup.h"
 #include "library/types.h"
 
 class Avatar;
 class Graphics;
-struct CombatantList;
 struct HitRecord;
+
+// The combatant list handed to the avatar list: the setup's entries, placed.
+struct CombatantList {
+    int32 count;  // 0..8
+    CombatantSetup entries[BattleSetup::kMaxCombatants];
+};
 
 // Called for each avatar an area reaches, with the squared distance as
 // Avatar::HitTestArea measures it.

@@ -1,9 +1,12 @@
 #include "game/bullet.h"
 
-#include "game/bullet_world.h"
+#include "game/ai.h"
+#include "game/avatar.h"
 #include "game/engine.h"
 #include "game/globals.h"
 #include "game/sound_manager_ex.h"
+
+HitRecord Bullet::GetHitRecord() const { return {owner, elementState, power}; }
 
 Bullet::Bullet(BulletAnimator* animator, BulletMovement* movement, BulletParticle* trail, BulletProcessor* processor,
                Avatar* owner, int elementState, int power, int maxHits, int fireSoundId, int hitSoundId)
@@ -54,8 +57,8 @@ void Bullet::Update() {
     if (hit != 0) {
         hits++;
         processor->Process(this);
-    } else if (owner && g_bulletWorld->HasController(owner)) {
-        g_bulletWorld->OnShotFlying(owner);
+    } else if (owner && owner->HasController()) {
+        owner->controller->OnShotFlying();
     }
 }
 

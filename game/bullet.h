@@ -13,6 +13,7 @@
 #include "library/types.h"
 
 class Avatar;
+struct HitRecord;  // game/avatar.h
 class Bullet;
 class Graphics;
 class Image;
@@ -92,14 +93,6 @@ public:
     virtual BulletProcessor* Create() = 0;
 };
 
-// What an avatar's damage rule reads of a hit: the bullet's owner, element
-// state and power, in this order.
-struct BulletHitRecord {
-    Avatar* owner;
-    int32 elementState;
-    int32 power;
-};
-
 // --- the bullet -----------------------------------------------------------------
 
 class Bullet {
@@ -141,7 +134,8 @@ public:
     BulletParticle* GetEffectParticle(int i) { return effectParticles[i]; }
     // 0: fire sound id, 1: hit sound id; -1 none.
     int GetSoundId(int i) const { return i == 0 ? fireSoundId : hitSoundId; }
-    BulletHitRecord GetHitRecord() const { return {owner, elementState, power}; }
+    // What the avatars' damage rule reads of a hit: owner, element state, power.
+    HitRecord GetHitRecord() const;
 
     // --- fields, in this order ---
     BulletAnimator* animator;

@@ -1,6 +1,8 @@
 #include "game/bullet_hit.h"
 
-#include "game/bullet_world.h"
+#include "game/avatar.h"
+#include "game/avatar_list.h"
+#include "game/data_reader.h"
 #include "game/effect_manager.h"
 #include "game/engine.h"
 #include "game/globals.h"
@@ -15,8 +17,8 @@ HitPoint HitOf(Bullet* bullet) {
 }
 
 void Blast(Bullet* bullet, const HitPoint& h, int rx, int ry) {
-    BulletHitRecord record = bullet->GetHitRecord();
-    g_bulletWorld->HitInArea(h.px, h.py, rx, ry, &record);
+    HitRecord record = bullet->GetHitRecord();
+    if (g_engine && g_engine->avatars) g_engine->avatars->HitInArea(h.px, h.py, rx, ry, &record);
     if (g_engine && g_engine->terrain) g_engine->terrain->Explode(h.px, h.py, rx, ry, h.vx, h.vy);
 }
 
@@ -43,6 +45,22 @@ void FreeList(BulletIdList* list) {
     delete[] list->ids;
     list->ids = nullptr;
     list->count = 0;
+}
+
+void PendingList::Read(DataReader* r) {
+    int32 count = r->ReadU16();
+    r->RequireValues(static_cast<uint64>(count));
+    int32* ids = new int32[count > 0 ? count : 1];
+    delete[] list.ids;
+    list.ids = ids;
+    for (int i = 0; i < count; i++) ids[i] = r->ReadU16();
+    list.count = count;
+}
+
+void PendingList::MoveTo(BulletIdList* out) {
+    delete[] out->ids;
+    *out = list;
+    list = BulletIdList();
 }
 
 }  // namespace BulletHit

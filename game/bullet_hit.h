@@ -5,6 +5,8 @@
 
 #include "game/bullet_processors.h"
 
+class DataReader;
+
 namespace BulletHit {
 
 // The contact point in pixels and the velocity at the hit.
@@ -24,6 +26,25 @@ void Effects(int x, int y, int vx, int vy, int count, const int32* ids);
 void Effects(const HitPoint& h, int count, const int32* ids);
 
 void FreeList(BulletIdList* list);
+
+// A list read from a data file (u16 count, then that many u16 ids), owned
+// until it is handed to a factory: a file that fails half-way leaves the
+// factory's lists as they were (null until loaded), so the "already loaded"
+// check of every factory is its first list being set.
+class PendingList {
+public:
+    PendingList() = default;
+    PendingList(const PendingList&) = delete;
+    PendingList& operator=(const PendingList&) = delete;
+    ~PendingList() { delete[] list.ids; }
+    void Read(DataReader* r);
+    int32 Count() const { return list.count; }
+    // Replaces (and frees) what `out` held.
+    void MoveTo(BulletIdList* out);
+
+private:
+    BulletIdList list;
+};
 
 }  // namespace BulletHit
 

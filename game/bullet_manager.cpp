@@ -7,7 +7,6 @@
 #include "game/bullet_particles.h"
 #include "game/bullet_processors.h"
 #include "game/bullet_processors_other.h"
-#include "game/bullet_world.h"
 #include "game/data_reader.h"
 #include "game/engine.h"
 #include "game/fix_math.h"
@@ -86,8 +85,6 @@ BulletParticleFactory* NewParticleFactory(int kind, const chr* file) {
     }
 }
 
-constexpr int kProcessorKinds = 12;
-
 BulletProcessorFactory* NewProcessorFactory(int kind, const chr* file) {
     switch (kind) {
         case 0:
@@ -115,11 +112,7 @@ BulletProcessorFactory* NewProcessorFactory(int kind, const chr* file) {
         case 11:
             return new FanProcessorFactory(file);
         default:
-            if (kind >= kProcessorKinds) ZK_THROW("Unknow bullet processor factory id", 192);
-            // The remaining kinds come from their own builder; until one is
-            // bound they do nothing.
-            if (BulletProcessorFactory* f = g_bulletWorld->CreateProcessorFactory(kind, file)) return f;
-            return new NullProcessorFactory();
+            ZK_THROW("Unknow bullet processor factory id", 192);
     }
 }
 

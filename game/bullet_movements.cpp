@@ -2,12 +2,16 @@
 
 #include <cstdlib>
 
+#include "game/ai.h"
+#include "game/ai_list.h"
+#include "game/avatar.h"
+#include "game/avatar_list.h"
 #include "game/bullet_animators.h"
-#include "game/bullet_world.h"
 #include "game/data_reader.h"
 #include "game/engine.h"
 #include "game/fix_math.h"
 #include "game/globals.h"
+#include "game/pillar.h"
 #include "game/sound_manager_ex.h"
 #include "game/terrain.h"
 
@@ -16,6 +20,15 @@ namespace {
 int Px(int v) { return v / 256; }
 
 Terrain* BattleTerrain() { return g_engine ? g_engine->terrain : nullptr; }
+
+AvatarList* BattleAvatars() { return g_engine ? g_engine->avatars : nullptr; }
+
+// Index of the avatar whose body the segment crosses, with the crossing
+// point; -1 when none (or no battle).
+int AvatarHit(int x0, int y0, int x1, int y1, int* hx, int* hy) {
+    AvatarList* list = BattleAvatars();
+    return list ? list->FindHit(x0, y0, x1, y1, hx, hy) : -1;
+}
 
 int Wind() { return g_engine ? g_engine->wind : 0; }
 
@@ -34,7 +47,7 @@ int TerrainRay(int x0, int y0, int x1, int y1, int* hx, int* hy) {
 int ContactStep(Bullet* bullet, BulletMovement* m, int nx, int ny) {
     int x0 = Px(m->x), y0 = Px(m->y), x1 = Px(nx), y1 = Px(ny);
     int hx = 0, hy = 0;
-    if (g_bulletWorld->FindHit(x0, y0, x1, y1, &hx, &hy) >= 0) {
+    if (AvatarHit(x0, y0, x1, y1, &hx, &hy) >= 0) {
         m->x = hx * 256;
         m->y = hy * 256;
         bullet->hitKind = kHitAvatar;
@@ -54,7 +67,7 @@ int ContactStep(Bullet* bullet, BulletMovement* m, int nx, int ny) {
 // Tells the pillars of the step; a pillar may replace (and so delete) the
 // movement, so nothing of it may be used afterwards.
 void PillarReport(Bullet* bullet, int x0, int y0, BulletMovement* m) {
-    g_bulletWorld->ApplyPillars(x0, y0, Px(m->x), Px(m->y), bullet);
+    if (g_engine && g_engine->pillars) g_engine->pillars->ApplyToBullet(x0, y0, Px(m->x), Px(m->y), bullet);
 }
 
 // Surface row under (or over) the point; false when the column has none.
@@ -83,10 +96,8 @@ int BallisticMovement::Update(Bullet* bullet) {
     int x0 = Px(x), y0 = Px(y);
     int hit = ContactStep(bullet, this, x + vx, y + vy);
     if (hit == kHitTerrain) {
-        if (bullet->owner && g_bulletWorld->HasController(bullet->owner)) {
-            g_bulletWorld->OnShotHitGround(bullet->owner, x, y);
-        }
-        g_bulletWorld->Broadcast(1, x, y);
+        if (bullet->owner && bullet->owner->HasController()) bullet->owner->controller->OnShotHitGround(x, y);
+        if (g_engine && g_engine->controllerList) g_engine->controllerList->Broadcast(1, x, y);
     }
     PillarReport(bullet, x0, y0, this);
     return hit != kHitNone ? 1 : 0;
@@ -107,7 +118,7 @@ int RollingMovement::Update(Bullet* bullet) {
         }
     }
     int hx = 0, hy = 0;
-    if (g_bulletWorld->FindHit(x0, y0, x1, y1, &hx, &hy) >= 0) {
+    if (AvatarHit(x0, y0, x1, y1, &hx, &hy) >= 0) {
         x = hx * 256;
         y = hy * 256;
         bullet->hitKind = kHitAvatar;
@@ -228,7 +239,10 @@ void HomingMovement::ChooseTarget(Bullet* bullet) {
     if (mode == 0) {
         if (firstStep) {
             int mx = -1, my = -1;
-            if (bullet->owner) g_bulletWorld->GetMarkPoint(bullet->owner, &mx, &my);
+            if (bullet->owner) {
+                mx = bullet->owner->markX;
+                my = bullet->owner->markY;
+            }
             if (mx != -1 && my != -1) {
                 targetX = mx * 256;
                 targetY = my * 256;
@@ -248,10 +262,10 @@ void HomingMovement::ChooseTarget(Bullet* bullet) {
             int delay = 0;
             g_engine->GetTurnEntry(i, &index, &delay);
         }
-        Avatar* a = g_bulletWorld->GetAvatar(index);
+        AvatarList* list = BattleAvatars();
+        Avatar* a = list ? list->Get(index) : nullptr;
         if (a == nullptr) continue;
-        int ax = 0, ay = 0;
-        g_bulletWorld->GetAvatarPosition(a, &ax, &ay);
+        int ax = a->x, ay = a->y;
         int d = std::abs(ax - px) + std::abs(ay - py);
         if (best == nullptr || d < bestDistance) {
             best = a;
@@ -280,7 +294,7 @@ void HomingMovement::StartLeg(Bullet* bullet) {
         int nx = px + pvx, ny = py + pvy;
         legTicks++;
         int hx, hy;
-        if (g_bulletWorld->FindHit(Px(px), Px(py), Px(nx), Px(ny), &hx, &hy) >= 0) {
+        if (AvatarHit(Px(px), Px(py), Px(nx), Px(ny), &hx, &hy) >= 0) {
             bullet->hitKind = kHitAvatar;
             break;
         }
@@ -331,7 +345,7 @@ int RideMovement::Update(Bullet* bullet) {
     if (TerrainRay(Px(x), Px(y), Px(nx), Px(ny), &hx, &hy) == 0) {
         x = nx;
         y = ny;
-        if (bullet->owner) g_bulletWorld->StartRide(bullet->owner, Px(nx), Px(ny), a);
+        if (bullet->owner) bullet->owner->StartRide(Px(nx), Px(ny), a.value);
         return 0;
     }
     int b = a.value + 180;
@@ -340,8 +354,8 @@ int RideMovement::Update(Bullet* bullet) {
     x = hx * 256;
     y = hy * 256;
     if (bullet->owner) {
-        g_bulletWorld->StartRide(bullet->owner, hx, hy, a);
-        g_bulletWorld->Settle(bullet->owner);
+        bullet->owner->StartRide(hx, hy, a.value);
+        bullet->owner->Settle();
     }
     bullet->hitKind = kHitTerrain;
     if (bullet->hitSoundId >= 0 && g_soundManager) g_soundManager->PlaySound(bullet->hitSoundId);

@@ -1,16 +1,16 @@
 #include "game/bullet_processors.h"
 
 #include <cstdlib>
-#include <memory>
 
 #include "game/bullet_animators.h"
 #include "game/bullet_hit.h"
 #include "game/bullet_manager.h"
-#include "game/bullet_world.h"
 #include "game/data_reader.h"
 #include "game/effect_manager.h"
 #include "game/engine.h"
 #include "game/globals.h"
+#include "game/obstacle.h"
+#include "game/pillar.h"
 #include "game/sound_manager_ex.h"
 #include "game/terrain.h"
 #include "library/random_generator.h"
@@ -29,15 +29,6 @@ uint32 Draw(uint32 n) {
 Bullet* CreateChild(Avatar* owner, int definition, int x, int y, int vx, int vy) {
     BulletManager* m = g_engine ? g_engine->bullets : nullptr;
     return m ? m->CreateBullet(owner, definition, x, y, vx, vy) : nullptr;
-}
-
-void ReadList(DataReader* r, BulletIdList* out) {
-    int32 count = r->ReadU16();
-    r->RequireValues(static_cast<uint64>(count));
-    std::unique_ptr<int32[]> ids(new int32[count > 0 ? count : 1]);
-    for (int i = 0; i < count; i++) ids[i] = r->ReadU16();
-    out->count = count;
-    out->ids = ids.release();
 }
 
 }  // namespace
@@ -125,12 +116,12 @@ void SpawnProcessor::Process(Bullet* bullet) {
         }
         case 2: {
             int width = Draw(128) <= 96 ? 64 : 128;
-            g_bulletWorld->SpawnPillar(entries[0], h.px, width, a);
+            if (g_engine && g_engine->pillars) g_engine->pillars->Spawn(entries[0], h.px, width, a);
             if (g_engine) g_engine->SetCameraTargetX(h.px);
             break;
         }
         case 3:
-            g_bulletWorld->CreateObstacle(entries[0], h.px, h.py);
+            if (g_engine && g_engine->obstacles) g_engine->obstacles->Create(entries[0], h.px, h.py);
             break;
         default:
             break;
@@ -144,10 +135,15 @@ ExplosionProcessorFactory::~ExplosionProcessorFactory() { FreeList(&effects); }
 void ExplosionProcessorFactory::Load() {
     if (effects.ids != nullptr) return;
     BulletTable r(fileName.Text());
-    rx = r->ReadU16();
-    ry = r->ReadU16();
-    mode = r->ReadU16();
-    ReadList(r.Get(), &effects);
+    int32 x = r->ReadU16();
+    int32 y = r->ReadU16();
+    int32 m = r->ReadU16();
+    PendingList fx;
+    fx.Read(r.Get());
+    rx = x;
+    ry = y;
+    mode = m;
+    fx.MoveTo(&effects);
 }
 
 BulletProcessor* ExplosionProcessorFactory::Create() {
@@ -161,14 +157,17 @@ SplitProcessorFactory::~SplitProcessorFactory() {
 }
 
 void SplitProcessorFactory::Load() {
-    if (children.ids != nullptr && effects.ids != nullptr) return;
-    FreeList(&children);
-    FreeList(&effects);
+    if (children.ids != nullptr) return;
     BulletTable r(fileName.Text());
-    rx = r->ReadU16();
-    ry = r->ReadU16();
-    ReadList(r.Get(), &children);
-    ReadList(r.Get(), &effects);
+    int32 x = r->ReadU16();
+    int32 y = r->ReadU16();
+    PendingList c, fx;
+    c.Read(r.Get());
+    fx.Read(r.Get());
+    rx = x;
+    ry = y;
+    c.MoveTo(&children);
+    fx.MoveTo(&effects);
 }
 
 BulletProcessor* SplitProcessorFactory::Create() {
@@ -182,26 +181,28 @@ SpawnProcessorFactory::~SpawnProcessorFactory() {
 }
 
 void SpawnProcessorFactory::Load() {
-    if (entries.ids != nullptr && effects.ids != nullptr) return;
-    FreeList(&entries);
-    FreeList(&effects);
+    if (entries.ids != nullptr) return;
     BulletTable r(fileName.Text());
-    rx = r->ReadU16();
-    ry = r->ReadU16();
-    mode = r->ReadU16();
-    a = r->ReadU16();
-    b = r->ReadU16();
-    ReadList(r.Get(), &entries);
-    ReadList(r.Get(), &effects);
+    int32 x = r->ReadU16();
+    int32 y = r->ReadU16();
+    int32 m = r->ReadU16();
+    int32 va = r->ReadU16();
+    int32 vb = r->ReadU16();
+    PendingList e, fx;
+    e.Read(r.Get());
+    fx.Read(r.Get());
     // The rain draws its count until it reaches b (entries must exceed b)
     // and needs a scatter to draw from; the pillar and the obstacle read
     // entry 0.
-    bool bad = (mode == 1 && b > 0 && (entries.count <= b || a < 1)) || ((mode == 2 || mode == 3) && entries.count < 1);
-    if (bad) {
-        FreeList(&entries);
-        FreeList(&effects);
-        ZK_THROW_INVALID_DATA(fileName.Text());
-    }
+    bool bad = (m == 1 && vb > 0 && (e.Count() <= vb || va < 1)) || ((m == 2 || m == 3) && e.Count() < 1);
+    if (bad) ZK_THROW_INVALID_DATA(fileName.Text());
+    rx = x;
+    ry = y;
+    mode = m;
+    a = va;
+    b = vb;
+    e.MoveTo(&entries);
+    fx.MoveTo(&effects);
 }
 
 BulletProcessor* SpawnProcessorFactory::Create() {

@@ -7,7 +7,6 @@
 #include "game/bullet_animators.h"
 #include "game/bullet_hit.h"
 #include "game/bullet_manager.h"
-#include "game/bullet_world.h"
 #include "game/data_reader.h"
 #include "game/effect_manager.h"
 #include "game/engine.h"
@@ -39,31 +38,6 @@ void SwapCallback(Avatar* avatar, int, const void* user) {
     const SwapContext* c = static_cast<const SwapContext*>(user);
     if (avatar->profile.team == c->team) avatar->SetPosition(c->x, c->y);
 }
-
-// A list owned until it is handed to a factory.
-class PendingList {
-public:
-    PendingList() = default;
-    PendingList(const PendingList&) = delete;
-    PendingList& operator=(const PendingList&) = delete;
-    ~PendingList() { delete[] list.ids; }
-    void Read(DataReader* r) {
-        int32 count = r->ReadU16();
-        r->RequireValues(static_cast<uint64>(count));
-        int32* ids = new int32[count > 0 ? count : 1];
-        list.ids = ids;
-        for (int i = 0; i < count; i++) ids[i] = r->ReadU16();
-        list.count = count;
-    }
-    void MoveTo(BulletIdList* out) {
-        delete[] out->ids;
-        *out = list;
-        list = BulletIdList();
-    }
-
-private:
-    BulletIdList list;
-};
 
 }  // namespace
 
@@ -160,7 +134,7 @@ TeleportProcessorFactory::~TeleportProcessorFactory() {
 }
 
 void TeleportProcessorFactory::Load() {
-    if (departure.ids != nullptr || arrival.ids != nullptr) return;
+    if (departure.ids != nullptr) return;
     BulletTable r(fileName.Text());
     int32 m = r->ReadS16();
     int32 ddx = r->ReadS16();
@@ -191,7 +165,7 @@ AbilityProcessorFactory::~AbilityProcessorFactory() {
 }
 
 void AbilityProcessorFactory::Load() {
-    if (effects.ids != nullptr || abilities.ids != nullptr) return;
+    if (abilities.ids != nullptr) return;
     BulletTable r(fileName.Text());
     int32 x = r->ReadU16();
     int32 y = r->ReadU16();
@@ -217,7 +191,7 @@ FanProcessorFactory::~FanProcessorFactory() {
 }
 
 void FanProcessorFactory::Load() {
-    if (children.ids != nullptr || effects.ids != nullptr) return;
+    if (children.ids != nullptr) return;
     BulletTable r(fileName.Text());
     PendingList c, fx;
     c.Read(r.Get());
@@ -241,9 +215,7 @@ InertProcessorFactory::~InertProcessorFactory() {
 }
 
 bool InertProcessorFactory::IsLoaded() const {
-    for (int i = 0; i < listCount; i++) {
-        if (lists[i].ids != nullptr) return true;
-    }
+    if (listCount > 0) return lists[0].ids != nullptr;
     return keyValue >= 0 && values[keyValue] != -1;
 }
 

@@ -6,6 +6,10 @@
 //
 // Units: positions in whole world pixels, velocities in 1/256 pixel per
 // frame, time in frames (20 per second), directions in whole degrees.
+// Effects live only in a battle: they read its view origin, camera and wind
+// from the Engine's fields (g_engine), draw their looks from the global
+// generator (g_random) and, for the one draw that shares a burst's particles
+// among its groups, from the battle's (g_engine->battleRandom).
 #ifndef ZARKEL_GAME_EFFECT_H
 #define ZARKEL_GAME_EFFECT_H
 

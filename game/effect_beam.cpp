@@ -2,15 +2,15 @@
 
 #include "game/data_reader.h"
 #include "game/effect_manager.h"
-#include "game/effect_world.h"
+#include "game/engine.h"
 #include "library/graphics.h"
 
 static const chr kErrorFile[] = "effect";
 
 BeamEffect::BeamEffect(const EffectTable* t, const EffectParams* params) : table(t), x(params->x) {
-    startY = EffectWorld::CameraY() - 2 * table->frames[0].dy;
+    startY = g_engine->cameraY - 2 * table->frames[0].dy;
     headY = startY;
-    targetY = params->y + EffectWorld::ViewOriginY();
+    targetY = params->y + g_engine->viewY;
 }
 
 void BeamEffect::Update() {

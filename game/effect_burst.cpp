@@ -4,8 +4,9 @@
 
 #include "game/data_reader.h"
 #include "game/effect_manager.h"
-#include "game/effect_world.h"
+#include "game/engine.h"
 #include "game/fix_math.h"
+#include "game/globals.h"
 #include "library/graphics.h"
 #include "library/random_generator.h"
 
@@ -14,6 +15,9 @@ static const chr kErrorFile[] = "effect";
 namespace {
 
 int64 Abs64(int32 v) { return v < 0 ? -static_cast<int64>(v) : v; }
+
+// Next(n), or 0 (and no draw) without a generator.
+uint32 DrawFrom(RandomGenerator* random, uint32 n) { return random != nullptr ? random->Next(n) : 0; }
 
 // Next(n) drawn again until it is at least `least` (n > least assumed).
 // Without a generator the bound itself is taken.
@@ -39,7 +43,7 @@ int32 DrawStartStep(RandomGenerator* random, int32 length) {
 
 // Half a turn around the reverse of the direction: r in -89..90.
 int32 DrawSpread(RandomGenerator* random) {
-    int32 r = static_cast<int32>(EffectWorld::Draw(random, 180));
+    int32 r = static_cast<int32>(DrawFrom(random, 180));
     return r > 90 ? 90 - r : r;
 }
 
@@ -56,7 +60,7 @@ BurstParticle FinishParticle(RandomGenerator* random, const EffectParams* params
     particle.grow = 0;
     if (jitter != 0) {
         uint32 size = static_cast<uint32>(Abs64(jitter));
-        int32 extra = static_cast<int32>(EffectWorld::Draw(random, size));
+        int32 extra = static_cast<int32>(DrawFrom(random, size));
         particle.grow = jitter < 0 ? -extra : extra;
     }
     return particle;
@@ -91,9 +95,9 @@ MultiBurstEffect::MultiBurstEffect(const std::vector<EffectTable>* tables, int32
     : lifetime(defaultLifetime) {
     int32 groupCount = static_cast<int32>(tables->size());
     std::vector<int32> counts(groupCount, 0);
-    RandomGenerator* battle = EffectWorld::BattleRandom();
+    RandomGenerator* battle = g_engine->battleRandom;
     for (int32 i = 0; i < params->count; ++i) {
-        uint32 group = EffectWorld::Draw(battle, static_cast<uint32>(groupCount));
+        uint32 group = DrawFrom(battle, static_cast<uint32>(groupCount));
         ++counts[group];
     }
     groups.resize(groupCount);
@@ -105,7 +109,7 @@ MultiBurstEffect::MultiBurstEffect(const std::vector<EffectTable>* tables, int32
         group.jitter = group.table->params[2];
         group.particles.reserve(counts[k]);
     }
-    RandomGenerator* random = EffectWorld::GlobalRandom();
+    RandomGenerator* random = g_random;
     int64 speed = (Abs64(params->vx) + Abs64(params->vy)) / 64;
     if (speed < 40) speed = 40;
     int32 direction = FixMath::Atan2(params->vx, params->vy);
@@ -125,7 +129,7 @@ MultiBurstEffect::MultiBurstEffect(const std::vector<EffectTable>* tables, int32
 
 void MultiBurstEffect::Update() {
     if (tick < lifetime) {
-        int32 wind = EffectWorld::Wind();
+        int32 wind = g_engine->wind;
         for (BurstGroup& group : groups) group.Move(wind);
     }
     ++tick;
@@ -174,7 +178,7 @@ BurstEffect::BurstEffect(const EffectTable* table, const EffectParams* params) {
     group.jitter = p[2];
     group.particles.reserve(count);
 
-    RandomGenerator* random = EffectWorld::GlobalRandom();
+    RandomGenerator* random = g_random;
     // The vertical part counts in whole pixels here, the horizontal in 1/256.
     int64 speed = (Abs64(params->vx) + Abs64(params->vy) / 256) / 32;
     if (speed == 0) speed = 1;
@@ -193,7 +197,7 @@ BurstEffect::BurstEffect(const EffectTable* table, const EffectParams* params) {
 }
 
 void BurstEffect::Update() {
-    if (tick < lifetime) group.Move(EffectWorld::Wind());
+    if (tick < lifetime) group.Move(g_engine->wind);
     ++tick;
 }
 

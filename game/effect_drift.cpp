@@ -2,7 +2,7 @@
 
 #include "game/data_reader.h"
 #include "game/effect_manager.h"
-#include "game/effect_world.h"
+#include "game/engine.h"
 #include "library/graphics.h"
 
 static const chr kErrorFile[] = "effect";
@@ -12,7 +12,7 @@ DriftEffect::DriftEffect(const EffectTable* t, const EffectParams* params) : tab
 void DriftEffect::Update() {
     if (tick >= table->SequenceLength()) return;
     const std::vector<int32>& p = table->params;
-    if (p[4] != 0) vx += EffectWorld::Wind() / 2;
+    if (p[4] != 0) vx += g_engine->wind / 2;
     int64 accel = p[6] != 0 ? -static_cast<int64>(p[5]) : p[5];
     vy = WrapAdd(vy, static_cast<int32>(accel * 256 / 2));
     x += vx / 256;
@@ -42,7 +42,7 @@ TrailEffect::TrailEffect(const EffectTable* t, const EffectParams* params) : tab
 void TrailEffect::Update() {
     if (!IsAlive()) return;
     const std::vector<int32>& p = table->params;
-    vx += EffectWorld::Wind() / 2;
+    vx += g_engine->wind / 2;
     vy = WrapAdd(vy, static_cast<int32>(static_cast<int64>(p[4]) * 256 / 2));
     x += vx / 256;
     y += vy / 256;

@@ -1,7 +1,7 @@
 #include "game/effect_table.h"
 
 #include "game/data_reader.h"
-#include "game/effect_world.h"
+#include "game/engine.h"
 #include "library/error.h"
 #include "library/geometry.h"
 #include "library/graphics.h"
@@ -53,7 +53,7 @@ void DrawEffectSprite(Graphics2D* g, Image* image, int x, int y, int grow) {
     Rect source(0, 0, w, h);
     int32 width = WrapAdd(w, grow);
     int32 height = WrapAdd(h, grow);
-    Rect destination(EffectWorld::ScreenX(x), EffectWorld::ScreenY(y), width, height);
+    Rect destination(x + g_engine->viewX - g_engine->cameraX, y + g_engine->viewY - g_engine->cameraY, width, height);
     Point pivot(width / 2, height / 2);
     g->DrawScaleRotateImage(image, source, destination, pivot, 0, 0);
 }

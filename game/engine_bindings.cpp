@@ -6,11 +6,10 @@
 #include "game/ai.h"
 #include "game/ai_list.h"
 #include "game/avatar.h"
-#include "game/avatar_list.h"
 #include "game/avatar_database.h"
-#include "game/bullet_bindings.h"
+#include "game/avatar_list.h"
+#include "game/bullet_manager.h"
 #include "game/effect_manager.h"
-#include "game/effect_world.h"
 #include "game/engine_members.h"
 #include "game/globals.h"
 #include "game/in_game_console.h"
@@ -25,8 +24,21 @@
 
 namespace {
 
-class GameMembers : public AbilityBindings<BulletBindings<EngineMembers>> {
+class GameMembers : public AbilityBindings<EngineMembers> {
 public:
+    BulletManager* NewBulletManager() override { return new BulletManager(); }
+    void Delete(BulletManager* m) override { delete m; }
+    void BulletsLoad(BulletManager* m) override { m->Load(); }
+    void BulletsUpdateAll(BulletManager* m) override { m->UpdateAll(); }
+    void BulletsDrawAll(BulletManager* m, Graphics* g) override { m->DrawAll(g); }
+    void BulletsClear(BulletManager* m) override { m->Clear(); }
+    int BulletsLiveCount(BulletManager* m) override { return m->liveCount; }
+    // -1 (no ability chose the shot) fires row 0, the plain shot; any other
+    // definition outside the table makes no shot.
+    void BulletsFire(BulletManager* m, Avatar* shooter, int bulletId, int x, int y, int power, Angle angle) override {
+        m->Fire(shooter, bulletId == -1 ? 0 : bulletId, x, y, power, angle);
+    }
+
     Terrain* NewTerrain() override { return new Terrain(); }
     void Delete(Terrain* t) override { delete t; }
     void TerrainLoad(Terrain* t, int stage) override { t->Load(stage); }
@@ -127,12 +139,8 @@ public:
     void StageScriptApply(StageScript* s) override { s->Apply(); }
     void StageScriptEndOfTurnStep(StageScript* s) override { s->EndOfTurnStep(); }
 
-    // Computer opponents. The avatars report their moves and hits to the
-    // battle's controller list from the moment it exists.
-    AiList* NewAiList() override {
-        g_avatarAiHooks = AiList::AvatarHooks();
-        return new AiList();
-    }
+    // Computer opponents.
+    AiList* NewAiList() override { return new AiList(); }
     void Delete(AiList* l) override { delete l; }
     void Delete(AiController* c) override { delete c; }
     AiController* CreateAi(int kind, int combatant) override { return ::CreateAi(kind, combatant); }

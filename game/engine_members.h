@@ -12,6 +12,7 @@
 #define ZARKEL_GAME_ENGINE_MEMBERS_H
 
 #include "game/angle.h"
+#include "game/avatar_list.h"  // CombatantList
 #include "game/battle_setup.h"
 #include "library/types.h"
 
@@ -29,12 +30,6 @@ class PillarManager;
 class StageScript;
 class Terrain;
 class WeatherController;
-
-// The combatant list handed to the avatar list: the setup's entries, placed.
-struct CombatantList {
-    int32 count;  // 0..8
-    CombatantSetup entries[BattleSetup::kMaxCombatants];
-};
 
 class EngineMembers {
 public:

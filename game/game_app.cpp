@@ -7,7 +7,6 @@
 #include "game/avatar_database.h"
 #include "game/battle_setup.h"
 #include "game/digit_images.h"
-#include "game/effect_world.h"  // g_random
 #include "game/engine.h"
 #include "game/game_data.h"
 #include "game/globals.h"

@@ -12,6 +12,7 @@ class DigitImages;
 class GameData;
 class ScreenManager;
 class GuiManager;
+class RandomGenerator;
 
 extern ImageManager* g_imageManager;
 extern AnimatedCursor* g_cursor;
@@ -22,5 +23,9 @@ extern GameData* g_gameData;
 extern ScreenManager* g_screenManager;
 // The GUI toolkit's manager (a library object made by the application).
 extern GuiManager* g_guiManager;
+// The global generator (state 0, never reseeded): looks only, such as the
+// weather, the effects and animation starts; the battle's rules draw from the
+// Engine's battleRandom.
+extern RandomGenerator* g_random;
 
 #endif

@@ -5,11 +5,13 @@
 
 #include <cstring>
 
+#include "game/avatar.h"
+#include "game/avatar_list.h"
 #include "game/data_binary_reader.h"
+#include "game/engine.h"
 #include "game/game_data.h"
 #include "game/globals.h"
 #include "game/image_manager.h"
-#include "game/terrain_battle.h"
 #include "game/terrain_pixels.h"
 #include "library/error.h"
 #include "library/geometry.h"
@@ -136,9 +138,7 @@ Terrain::Terrain()
       frames(nullptr),
       animationStep(0),
       stepCount(0),
-      steps(nullptr),
-      avatars(nullptr),
-      effects(nullptr) {
+      steps(nullptr) {
     for (int i = 0; i < kStartPoints; ++i) startX[i] = startY[i] = 0;
 }
 
@@ -452,19 +452,21 @@ void Terrain::DrawMinimap(Graphics2D* g, int x, int y, int currentIndex, int mod
     if (minimap != nullptr) g->DrawImage(minimap, Point(x, y), 0);
     if (worldWidth <= 0) return;
 
-    TerrainAvatarView* view = avatars ? avatars : BattleAvatarView();
-    int count = view->GetAvatarCount();
+    // The dots are the battle's avatars (none without a battle).
+    const AvatarList* list = g_engine ? g_engine->avatars : nullptr;
+    int count = list ? list->Count() : 0;
     bool haveCurrent = currentIndex >= 0 && currentIndex < count;
-    int ownTeam = haveCurrent ? view->GetAvatarTeam(currentIndex) : 0;
+    int ownTeam = haveCurrent ? list->Get(currentIndex)->profile.team : 0;
     int64 scaledHeight = static_cast<int64>(terrainHeight) * kMinimapWidth / worldWidth;
     int64 baseY = ((kMinimapHeight - scaledHeight) * 3) / 4 - static_cast<int64>(originY) * kMinimapWidth / worldWidth;
     for (int i = 0; i < count; ++i) {
-        if (view->GetAvatarState(i) == 8) continue;  // dead
-        bool own = haveCurrent && view->GetAvatarTeam(i) == ownTeam;
+        const Avatar* avatar = list->Get(i);
+        if (avatar == nullptr || avatar->GetCurrentState() == kAvatarDead) continue;
+        bool own = haveCurrent && avatar->profile.team == ownTeam;
         if (mode == 1 && !own) continue;
         if (mode == 2 && i != currentIndex) continue;
-        int64 dx = static_cast<int64>(view->GetAvatarX(i)) * kMinimapWidth / worldWidth;
-        int64 dy = static_cast<int64>(view->GetAvatarY(i)) * kMinimapWidth / worldWidth + baseY;
+        int64 dx = static_cast<int64>(avatar->x) * kMinimapWidth / worldWidth;
+        int64 dy = static_cast<int64>(avatar->y) * kMinimapWidth / worldWidth + baseY;
         if (dx - 2 < 0 || dx + 2 >= kMinimapWidth || dy - 2 < 0 || dy + 2 >= kMinimapHeight) continue;
         uint32 colour = own ? 0x0000FF00u : 0x00FF0000u;
         g->SetColorAlpha(static_cast<uint32>(kMinimapDotAlpha) << 24 | colour);

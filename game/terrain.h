@@ -30,28 +30,6 @@ class BinaryDataReader;
 class Graphics;
 class Graphics2D;
 class Image;
-struct EffectParams;
-
-// What the minimap reads of the battle's combatants (the avatar list), in
-// index order. Positions in world pixels; state 8 is dead. Without one set on
-// the terrain, the battle's own list is read through the Engine.
-class TerrainAvatarView {
-public:
-    virtual ~TerrainAvatarView() {}
-    virtual int GetAvatarCount() = 0;
-    virtual int GetAvatarTeam(int index) = 0;
-    virtual int GetAvatarX(int index) = 0;
-    virtual int GetAvatarY(int index) = 0;
-    virtual int GetAvatarState(int index) = 0;
-};
-
-// Where Terrain::Explode throws its debris. Without one set on the terrain,
-// the battle's EffectManager (g_engine->effects) receives it.
-class TerrainEffectSink {
-public:
-    virtual ~TerrainEffectSink() {}
-    virtual void Spawn(int row, const EffectParams* params) = 0;
-};
 
 class Terrain {
 public:
@@ -101,8 +79,9 @@ public:
 
     // Redraws the dirty tiles into the minimap while it is stale.
     void UpdateMinimap();
-    // The minimap at (x, y) at alpha 0xBB, and a 5x5 dot per living combatant
-    // (green for the team of currentIndex, else red). Mode 1 shows the own
+    // The minimap at (x, y) at alpha 0xBB, and a 5x5 dot per living avatar of
+    // the battle's list (g_engine->avatars; none without one), green for the
+    // team of currentIndex, else red. Mode 1 shows the own
     // team only, mode 2 only currentIndex, any other mode everyone.
     void DrawMinimap(Graphics2D* g, int x, int y, int currentIndex, int mode);
 
@@ -124,7 +103,8 @@ public:
     // inside, recolours the opaque rim about two pixels wide; returns the
     // number of solid cells cleared.
     int CarveCrater(int x, int y, int rx, int ry);
-    // CarveCrater, then the debris effect with count = cleared / 128 (at most 16).
+    // CarveCrater, then the debris effect with count = cleared / 128 (at most
+    // 16), spawned by the battle's effects (g_engine->effects) when it has them.
     void Explode(int x, int y, int rx, int ry, int vx, int vy);
     // The mask bytes of the world rectangle, row-major with a row length of
     // width; 0 outside the terrain.
@@ -157,10 +137,6 @@ public:
     int32 animationStep;
     int32 stepCount;
     uint8** steps;  // [stepCount][backgroundRows x backgroundColumns]
-
-    // Seams to the battle; null reads the Engine's avatar list and effects.
-    TerrainAvatarView* avatars;
-    TerrainEffectSink* effects;
 
 private:
     void FreeArrays();

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "game/effect_manager.h"
+#include "game/engine.h"
 #include "game/terrain.h"
-#include "game/terrain_battle.h"
 #include "game/terrain_pixels.h"
 #include "library/graphics.h"
 
@@ -248,5 +248,5 @@ void Terrain::Explode(int x, int y, int rx, int ry, int vx, int vy) {
     params.vx = vx;
     params.vy = vy;
     params.count = removed / kDebrisCellsPerPiece < kMaxDebris ? removed / kDebrisCellsPerPiece : kMaxDebris;
-    (effects ? effects : BattleEffectSink())->Spawn(debrisEffect, &params);
+    if (g_engine && g_engine->effects) g_engine->effects->Spawn(debrisEffect, &params);
 }

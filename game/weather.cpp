@@ -1,11 +1,13 @@
 #include "game/weather.h"
 
 #include "game/data_reader.h"
-#include "game/effect_world.h"
+#include "game/engine.h"
 #include "game/fix_math.h"
+#include "game/globals.h"
 #include "library/error.h"
 #include "library/geometry.h"
 #include "library/graphics.h"
+#include "library/random_generator.h"
 #include "library/text.h"
 
 static const chr kErrorFile[] = "weather";
@@ -14,18 +16,18 @@ namespace {
 
 // A random x across the world and half a kilopixel either side, 1/256 pixel.
 int32 DrawX(int32 worldWidth) {
-    int64 r = EffectWorld::Draw(EffectWorld::GlobalRandom(), static_cast<uint32>(worldWidth + 1024));
+    int64 r = g_random->Next(static_cast<uint32>(worldWidth + 1024));
     return static_cast<int32>((r - 512) * 256);
 }
 
 // The start height draws from the same bound as x (the world's width).
 int32 DrawY(int32 worldWidth) {
-    int64 r = EffectWorld::Draw(EffectWorld::GlobalRandom(), static_cast<uint32>(worldWidth + 1024));
+    int64 r = g_random->Next(static_cast<uint32>(worldWidth + 1024));
     return static_cast<int32>((r - 128) * 256);
 }
 
 // A particle that has fallen this low (1/256 pixel) starts again at the top.
-int64 BottomEdge() { return (static_cast<int64>(EffectWorld::WorldHeight()) + 128) * 256; }
+int64 BottomEdge() { return (static_cast<int64>(g_engine->worldHeight) + 128) * 256; }
 
 constexpr int32 kRestartY = -128;  // 1/256 pixel
 
@@ -69,20 +71,20 @@ void SpriteWeather::Begin() {
     particleCount = kParticles;
     intensity = 1;
     on = 1;
-    int32 width = EffectWorld::WorldWidth();
+    int32 width = g_engine->worldWidth;
     uint32 length = static_cast<uint32>(sequence.size());
     for (Particle& p : particles) {
         p.x = DrawX(width);
         p.y = DrawY(width);
         // The draw is made even for an empty sequence, so later draws keep their order.
-        p.position = static_cast<int32>(EffectWorld::Draw(EffectWorld::GlobalRandom(), length));
+        p.position = static_cast<int32>(g_random->Next(length));
     }
 }
 
 void SpriteWeather::Update() {
     Fade();
-    int32 wind = EffectWorld::Wind();
-    int32 width = EffectWorld::WorldWidth();
+    int32 wind = g_engine->wind;
+    int32 width = g_engine->worldWidth;
     int32 length = static_cast<int32>(sequence.size());
     for (int32 i = 0; i < particleCount; ++i) {
         Particle& p = particles[i];
@@ -101,8 +103,8 @@ void SpriteWeather::Draw(Graphics* g, int layer) {
     Graphics2D* g2 = g->AcquireGraphics2D();
     if (g2 == nullptr) return;
     if (intensity >= 0) g2->SetColorAlpha(White(intensity * 9));
-    int32 offsetX = EffectWorld::ViewOriginX() - EffectWorld::CameraX();
-    int32 offsetY = EffectWorld::ViewOriginY() - EffectWorld::CameraY();
+    int32 offsetX = g_engine->viewX - g_engine->cameraX;
+    int32 offsetY = g_engine->viewY - g_engine->cameraY;
     if (!sequence.empty()) {
         for (int32 i = 0; i < particleCount; ++i) {
             const Particle& p = particles[i];
@@ -119,7 +121,7 @@ void RainWeather::Begin() {
     dropCount = kDrops;
     intensity = 1;
     on = 1;
-    int32 width = EffectWorld::WorldWidth();
+    int32 width = g_engine->worldWidth;
     for (Drop& d : drops) {
         d.x = DrawX(width);
         d.y = DrawY(width);
@@ -128,8 +130,8 @@ void RainWeather::Begin() {
 
 void RainWeather::Update() {
     Fade();
-    int32 wind = EffectWorld::Wind();
-    int32 width = EffectWorld::WorldWidth();
+    int32 wind = g_engine->wind;
+    int32 width = g_engine->worldWidth;
     for (int32 i = 0; i < dropCount; ++i) {
         Drop& d = drops[i];
         d.x += wind * 16;
@@ -146,11 +148,11 @@ void RainWeather::Draw(Graphics* g, int layer) {
     Graphics2D* g2 = g->AcquireGraphics2D();
     if (g2 == nullptr) return;
     g2->SetColorAlpha(White(intensity * 4));
-    int32 direction = FixMath::Atan2(EffectWorld::Wind() * 4, 768);  // the drops' motion
+    int32 direction = FixMath::Atan2(g_engine->wind * 4, 768);  // the drops' motion
     int32 dx = FixMath::Cos(direction) * kLength / 65536;
     int32 dy = FixMath::NegSin(direction) * kLength / 65536;
-    int32 offsetX = EffectWorld::ViewOriginX() - EffectWorld::CameraX();
-    int32 offsetY = EffectWorld::ViewOriginY() - EffectWorld::CameraY();
+    int32 offsetX = g_engine->viewX - g_engine->cameraX;
+    int32 offsetY = g_engine->viewY - g_engine->cameraY;
     for (int32 i = 0; i < dropCount; ++i) {
         Point from(drops[i].x / 256 + offsetX, drops[i].y / 256 + offsetY);
         g2->DrawLine(from, Point(from.x + dx, from.y + dy));

@@ -2,7 +2,9 @@
 // animated sprites, drawn behind the scene, layer 0) and rain (lines in front
 // of everything, layer 1). A particle layer fades in over 27 frames from
 // intensity 1 and out over up to 28; all its random draws use the global
-// generator. Positions in 1/256 pixel; one Update per 50 ms frame.
+// generator (g_random). The world size, wind, view and camera are read from
+// the battle's Engine (g_engine). Positions in 1/256 pixel; one Update per
+// 50 ms frame.
 #ifndef ZARKEL_GAME_WEATHER_H
 #define ZARKEL_GAME_WEATHER_H
 

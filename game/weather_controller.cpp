@@ -1,9 +1,9 @@
 #include "game/weather_controller.h"
 
-#include "game/effect_world.h"
 #include "game/game_data.h"
 #include "game/globals.h"
 #include "game/weather.h"
+#include "library/random_generator.h"
 
 WeatherController::WeatherController() : current(nullptr), mode(-1), pending(-1) {
     for (WeatherLayer*& layer : layers) layer = nullptr;
@@ -69,5 +69,5 @@ void WeatherController::Clear() {
 
 int WeatherController::DrawGaugeStep() {
     if (mode != kRainMode) return kGaugeStep;
-    return kGaugeStep + static_cast<int>(EffectWorld::Draw(EffectWorld::GlobalRandom(), 5)) - 2;
+    return kGaugeStep + static_cast<int>(g_random->Next(5)) - 2;
 }

@@ -5,34 +5,36 @@
 #include "game/avatar_database.h"
 #include "support/ground.h"
 
+namespace {
+
+// The stage with its flat ground, its battle started (no combatants yet).
+BattleStage& Started(BattleStage& stage, int ground) {
+    stage.SetGround([ground](int) { return ground; });
+    stage.Start();
+    return stage;
+}
+
+}  // namespace
+
+AiTest::AiTest()
+    : stage(kWidth, kHeight),
+      engine(Started(stage, kGround).engine),
+      terrain(*engine.terrain),
+      list(*engine.avatars),
+      aiList(*engine.controllerList),
+      queue(*engine.turnQueue),
+      random(*engine.battleRandom) {}
+
 void AiTest::SetUp() {
-    previousEngine = g_engine;
-    previousMembers_ = g_engineMembers;
-    g_engine = &engine;
-    g_engineMembers = &members;
-    engine.terrain = &terrain;
-    engine.avatars = &list;
-    engine.battleRandom = &random;
-    engine.controllerList = &aiList;
-    engine.worldWidth = kWidth;
-    engine.worldHeight = kHeight;
     engine.running = 1;
     engine.moveBudget = 100;
     engine.wind = 0;
     engine.currentIndex = 0;
     engine.turnState = ComputerControl;
-    SetGround([](int) { return kGround; });
+    engine.volleySize = 1;
 }
 
-void AiTest::TearDown() {
-    list.Clear();
-    engine.terrain = nullptr;
-    engine.avatars = nullptr;
-    engine.battleRandom = nullptr;
-    engine.controllerList = nullptr;
-    g_engineMembers = previousMembers_;
-    g_engine = previousEngine;
-}
+void AiTest::TearDown() { list.Clear(); }
 
 void AiTest::SetGround(const std::function<int(int)>& top) {
     FillGround(terrain, kWidth, kHeight, top);
@@ -59,6 +61,14 @@ void AiTest::Place(const std::vector<Combatant>& combatants) {
         for (int32& id : s.profile.items) id = -1;
     }
     list.Create(&setup);
+    TurnQueueSetup order;
+    std::memset(&order, 0, sizeof order);
+    for (size_t i = 0; i < combatants.size(); ++i) {
+        order.ids[i] = static_cast<int32>(i);
+        order.teams[i] = combatants[i].team;
+    }
+    order.count = setup.count;
+    queue.Init(&order);
     for (int i = 0; i < list.Count(); ++i) {
         list.Get(i)->launchX = AvatarDatabase::kFeetX;  // no launch offset
         list.Get(i)->launchY = AvatarDatabase::kFeetY;
@@ -78,4 +88,10 @@ int AiTest::RunUntil(AiController& c, const std::function<bool()>& done, int lim
         if (done()) return frame;
     }
     return -1;
+}
+
+FiredShot AiTest::Shot() const {
+    const Avatar* shooter = list.Get(queue.Front());
+    int angle = shooter ? shooter->facing.RotateByFacing(engine.storedAngle).value : 0;
+    return {engine.storedPower, angle, engine.endOfTurnDelay};
 }

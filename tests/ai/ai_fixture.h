@@ -1,7 +1,9 @@
-// Fixtures of the computer-opponent tests: a battle Engine installed as
-// g_engine on a hand-made terrain mask (flat ground unless a test reshapes
-// it), a real avatar list, a seeded battle generator, and engine bindings
-// that walk the real avatars and record every shot fired.
+// Fixtures of the computer-opponent tests: a battle started on the stage
+// fixture (flat ground unless a test reshapes the mask), whose avatar list,
+// controller list, turn order and battle generator the tests use: Place()
+// puts the combatants in the list and in the turn order (combatant 0 at the
+// front). The controllers walk and fire through the Engine's own operations;
+// the shot the Engine was told to fire is read back from it.
 #ifndef ZARKEL_TESTS_AI_FIXTURE_H
 #define ZARKEL_TESTS_AI_FIXTURE_H
 
@@ -15,39 +17,13 @@
 #include "game/avatar.h"
 #include "game/avatar_list.h"
 #include "game/engine.h"
-#include "game/engine_members.h"
 #include "game/terrain.h"
+#include "game/turn_queue.h"
 #include "library/random_generator.h"
+#include "support/battle_stage.h"
 
 struct FiredShot {
     int power, angle, delay;
-};
-
-class AiMembers : public EngineMembers {
-public:
-    Avatar* AvatarListGet(AvatarList* l, int i) override { return l->Get(i); }
-    int AvatarListCount(AvatarList* l) override { return l->Count(); }
-    bool AvatarWalkStep(Avatar* a, bool left) override {
-        walks.push_back(left);
-        return a->WalkStep(left) != 0;
-    }
-    void AvatarFace(Avatar* a, bool left) override { a->Face(left); }
-    int AvatarHasStatus(Avatar* a, int s) override { return a->HasStatus(s) ? 1 : 0; }
-    const AvatarProfile* AvatarProfileOf(Avatar* a) override { return &a->profile; }
-    void Fire(Engine* e, int power, Angle angle, int delay) override {
-        fires.push_back({power, angle.value, delay});
-        e->turnState = ShotInProgress;  // as the real shot does
-    }
-    // The turn machine's view of the avatars and controllers.
-    int AvatarX(Avatar* a) override { return a->x; }
-    int AvatarY(Avatar* a) override { return a->y; }
-    int AvatarGetCurrentState(Avatar* a) override { return a->GetCurrentState(); }
-    Angle AvatarFacing(Avatar* a) override { return a->facing; }
-    int AvatarGetTurnDelay(Avatar* a) override { return a->GetTurnDelay(); }
-    void AiRun(AiController* c) override { c->Run(); }
-
-    std::vector<bool> walks;  // true = a step to the left
-    std::vector<FiredShot> fires;
 };
 
 struct Combatant {
@@ -65,6 +41,8 @@ protected:
     static constexpr int kHeight = 600;
     static constexpr int kGround = 400;  // top solid row of flat ground; avatars stand on 399
 
+    AiTest();
+
     void SetUp() override;
     void TearDown() override;
 
@@ -73,23 +51,23 @@ protected:
     // The battle's avatars, placed on the ground, launching from their feet.
     void Place(const std::vector<Combatant>& combatants);
     void Seed(uint64 state);
+    // Whether the Engine was told to fire this turn (its turn state says so).
+    bool Fired() const { return engine.turnState == ShotInProgress; }
+    // The shot it was told to fire: the power, the angle in world degrees
+    // (the stored angle is relative to the shooter's facing) and the delay.
+    FiredShot Shot() const;
     // Runs the controller and updates the avatars, once per frame, until
     // `done` holds (at most `limit` frames); the frames taken, -1 if never.
     int RunUntil(AiController& c, const std::function<bool()>& done, int limit = 400);
 
-    Engine engine;
-    Terrain terrain;
-    AvatarList list;
-    AiList aiList;
-    LcgRandomGenerator random;
-    AiMembers members;
-
-    // The bindings installed before the test: the game's own.
-    EngineMembers* previousMembers() const { return previousMembers_; }
-
-private:
-    EngineMembers* previousMembers_ = nullptr;
-    Engine* previousEngine = nullptr;
+    BattleStage stage;
+    // The battle's own members.
+    Engine& engine;
+    Terrain& terrain;
+    AvatarList& list;
+    AiList& aiList;
+    TurnQueue& queue;
+    LcgRandomGenerator& random;
 };
 
 #endif

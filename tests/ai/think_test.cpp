@@ -64,8 +64,8 @@ TEST_F(AiTest, NoEnemyEndsTheTurnWithoutMoving) {
     c.Attach(list.Get(0));
     c.hitFlag = 1;
     ASSERT_GT(RunUntil(c, [&] { return engine.turnState == EndTurnState; }), 0);
-    EXPECT_TRUE(members.walks.empty());
-    EXPECT_TRUE(members.fires.empty());
+    EXPECT_EQ(engine.moveBudget, 100) << "no step";
+    EXPECT_FALSE(Fired());
     EXPECT_EQ(list.Get(0)->x, 300);
     EXPECT_EQ(engine.endOfTurnDelay, 0);
     EXPECT_EQ(c.hitFlag, 0);
@@ -155,19 +155,16 @@ TEST_F(AiTest, ListBroadcastsToEveryControllerInOrder) {
     EXPECT_EQ(c[0].ringWrite, 2);
 }
 
-TEST_F(AiTest, AvatarHitReachesTheControllersThroughTheHooks) {
+TEST_F(AiTest, AvatarHitReachesTheBattlesControllers) {
     Place({{300, 0}, {500, 1}});
     AiControllerC shooter, victim;
     shooter.Attach(list.Get(1));
     victim.Attach(list.Get(0));
     aiList.Add(&shooter);
     aiList.Add(&victim);
-    AvatarAiHooks* previous = g_avatarAiHooks;
-    g_avatarAiHooks = AiList::AvatarHooks();
     HitRecord hit{list.Get(1), 0, 100};
     HitAvatarCallback(list.Get(0), 0, &hit);
     list.Get(0)->state = kStateStand;  // its hurt pose aside, it has been hit
-    g_avatarAiHooks = previous;
     EXPECT_EQ(victim.hitFlag, 1);
     EXPECT_EQ(shooter.hitFlag, 0);
     EXPECT_EQ(list.Get(0)->controller, &victim);
@@ -210,29 +207,4 @@ TEST_F(AiTest, CreateAiPicksTheClassByIdAndName) {
             EXPECT_EQ(e.Line(), 1726);
         }
     }
-}
-
-TEST_F(AiTest, GameBindingsMakeAttachRunAndDeleteControllers) {
-    Place({{300, 0, 90, "ZOB"}, {500, 1}});
-    EngineMembers* game = previousMembers();
-    AvatarAiHooks* previous = g_avatarAiHooks;
-    AiList* made = game->NewAiList();
-    EXPECT_EQ(g_avatarAiHooks, AiList::AvatarHooks());
-    AiController* c = game->CreateAi(0, 0);
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->aimErrorRange, 90);
-    EXPECT_EQ(game->CreateAi(5, 1), nullptr);
-    game->AiAttach(c, list.Get(0));
-    EXPECT_EQ(list.Get(0)->controller, c);
-    game->AiListAdd(made, c);
-    made->Broadcast(kAiEventMoved, 1, 2);
-    EXPECT_EQ(c->ringWrite, 1);
-    game->AiRun(c);
-    EXPECT_EQ(c->runState, 1);
-    game->AiShutdown(c);
-    game->AiListClear(made);
-    EXPECT_EQ(made->count, 0);
-    game->Delete(c);
-    game->Delete(made);
-    g_avatarAiHooks = previous;
 }

@@ -5,30 +5,26 @@
 #include "support/ground.h"
 
 void AvatarBattleTest::SetUp() {
-    previousEngine = g_engine;
-    previousMembers = g_engineMembers;
-    g_engine = &engine;
-    g_engineMembers = &members;
-    g_avatarAiHooks = &hooks;
-    engine.terrain = &terrain;
-    engine.battleRandom = &random;
-    engine.worldWidth = kWidth;
-    engine.worldHeight = kHeight;
-    SetGround([](int) { return kGround; });
+    stage.SetGround([](int) { return kGround; });
+    BulletCatalogues shots;
+    shots.definitions = {{0, 0, 0, 0, 0, 10, 1, -1, -1}};
+    stage.AddBullets(shots);
+    stage.AddAbilities({{kAbilityCast, 1, 1, 0, kManaGift, 0, 0, 0}});
+    stage.Start();
+    engine.chosenAbilityId = 0;
+    engine.controllerList->Add(&listener);
+    void* from = nullptr;
+    void* to = nullptr;
+    int bytes = engine.battleRandom->GetState(&from);
+    reference.GetState(&to);
+    std::memcpy(to, from, static_cast<size_t>(bytes));
 }
 
-void AvatarBattleTest::TearDown() {
-    made.clear();
-    engine.terrain = nullptr;
-    engine.battleRandom = nullptr;
-    g_avatarAiHooks = nullptr;
-    g_engineMembers = previousMembers;
-    g_engine = previousEngine;
-}
+void AvatarBattleTest::TearDown() { made.clear(); }
 
 void AvatarBattleTest::SetGround(const std::function<int(int)>& top) {
-    FillGround(terrain, kWidth, kHeight, top);
-    terrain.originX = terrain.originY = 0;
+    FillGround(*engine.terrain, kWidth, kHeight, top);
+    engine.terrain->originX = engine.terrain->originY = 0;
 }
 
 CombatantSetup AvatarBattleTest::Setup(int x, int y, bool facesRight, int team) {
@@ -62,4 +58,10 @@ int AvatarBattleTest::UpdateUntil(Avatar* avatar, int state, int limit) {
         if (avatar->GetCurrentState() == state) return n;
     }
     return -1;
+}
+
+std::vector<Avatar*> AvatarBattleTest::Shots() const {
+    std::vector<Avatar*> owners;
+    for (int i = 0; i < engine.bullets->Count(); ++i) owners.push_back(engine.bullets->Get(i)->owner);
+    return owners;
 }

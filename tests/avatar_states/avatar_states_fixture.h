@@ -1,7 +1,8 @@
-// Fixtures of the avatar state tests: a battle Engine installed as g_engine
-// with a hand-made terrain mask and a battle random generator, recording
-// engine bindings and computer-opponent hooks, and avatars built on them
-// without sprites (every animation wraps on each update).
+// Fixtures of the avatar state tests: a battle started on a small stage
+// (level ground; a bullet catalogue whose definition 0 is a plain shot; an
+// ability catalogue) with no combatants of its own, a listening controller in
+// the battle's controller list, and avatars built on it without sprites
+// (every animation wraps on each update).
 #ifndef ZARKEL_TESTS_AVATAR_STATES_FIXTURE_H
 #define ZARKEL_TESTS_AVATAR_STATES_FIXTURE_H
 
@@ -12,83 +13,58 @@
 #include <string>
 #include <vector>
 
+#include "game/ability_manager.h"
+#include "game/ai.h"
+#include "game/ai_list.h"
 #include "game/avatar.h"
 #include "game/avatar_list.h"
+#include "game/bullet_manager.h"
 #include "game/engine.h"
-#include "game/engine_members.h"
 #include "game/terrain.h"
 #include "library/random_generator.h"
+#include "support/battle_stage.h"
+#include "support/listening_controller.h"
 
 struct RecordedEvent {
     int type, a, b;
 };
 
-class RecordingMembers : public EngineMembers {
-public:
-    void FireSpread(Engine*, Avatar* shooter, int x, int y) override { shots.push_back({shooter, x, y}); }
-    void ApplyCurrentSkill(Engine*, Avatar* target, int x, int y) override { casts.push_back({target, x, y}); }
-    void AbilityApply(int id, Avatar* avatar) override { abilities.push_back({id, avatar}); }
-    struct Call {
-        Avatar* avatar;
-        int x, y;
-    };
-    struct Ability {
-        int id;
-        Avatar* avatar;
-    };
-    std::vector<Call> shots, casts;
-    std::vector<Ability> abilities;
-};
-
-class RecordingHooks : public AvatarAiHooks {
-public:
-    void Broadcast(int type, int a, int b) override { events.push_back({type, a, b}); }
-    void OnHit(AiController* c, Avatar* attacker, int damage) override { hits.push_back({c, attacker, damage}); }
-    void OnShotHitAvatar(AiController* c, Avatar* hit) override { shotHits.push_back({c, hit}); }
-    struct Hit {
-        AiController* controller;
-        Avatar* attacker;
-        int damage;
-    };
-    struct ShotHit {
-        AiController* controller;
-        Avatar* hit;
-    };
-    std::vector<RecordedEvent> events;
-    std::vector<Hit> hits;
-    std::vector<ShotHit> shotHits;
-};
-
 class AvatarBattleTest : public ::testing::Test {
 protected:
+    AvatarBattleTest() : stage(kWidth, kHeight), engine(stage.engine) {}
+
     static constexpr int kWidth = 200;
     static constexpr int kHeight = 200;
     static constexpr int kGround = 150;  // top solid row of level ground
+    // Ability 0 of the catalogue: a cast that gives its target kManaGift mana.
+    static constexpr int kManaGift = 7;
 
     void SetUp() override;
     void TearDown() override;
 
-    // The mask kWidth x kHeight: column x is solid from top(x) down
+    // The battle's mask kWidth x kHeight: column x is solid from top(x) down
     // (top(x) >= kHeight: an empty column).
     void SetGround(const std::function<int(int)>& top);
-    // An avatar of the list at (x, y) with a plain profile.
+    // An avatar at (x, y) with a plain profile (not in a list).
     Avatar* Make(int x, int y, bool facesRight = true, int team = 0);
     static CombatantSetup Setup(int x, int y, bool facesRight = true, int team = 0);
     // Updates until the avatar's public state is `state` (at most `limit`
     // frames); the number of updates, -1 when it never got there.
     static int UpdateUntil(Avatar* avatar, int state, int limit = 400);
+    // The owners of the live shots, oldest first.
+    std::vector<Avatar*> Shots() const;
+    // What the battle's controller list broadcast.
+    std::vector<RecordedEvent> Events() const {
+        std::vector<RecordedEvent> events;
+        for (const std::vector<int>& e : listener.Broadcasts()) events.push_back({e[0], e[1], e[2]});
+        return events;
+    }
 
-    Engine engine;
-    Terrain terrain;
-    LcgRandomGenerator random;
-    LcgRandomGenerator reference;  // the same sequence, for expected draws
-    RecordingMembers members;
-    RecordingHooks hooks;
+    ListeningController listener;  // in the battle's controller list; outlives it
+    BattleStage stage;
+    Engine& engine;                // the stage's, installed as g_engine
+    LcgRandomGenerator reference;  // the battle generator's sequence from here on, for expected draws
     std::vector<std::unique_ptr<Avatar>> made;
-
-private:
-    EngineMembers* previousMembers = nullptr;
-    Engine* previousEngine = nullptr;
 };
 
 #endif

@@ -61,17 +61,17 @@ TEST_F(AvatarCombat, DamageIsAtLeastOneAndInactiveBuffsDoNotCount) {
 TEST_F(AvatarCombat, ControllerHearsOfEveryHitAlsoFatal) {
     Avatar* owner = Make(50, 0);
     Avatar* target = Make(100, 0);
-    AiController* controller = reinterpret_cast<AiController*>(&hooks);  // only compared
-    target->SetController(controller);
+    ListeningController controller;
+    target->SetController(&controller);
     target->hp = 1;
     HitRecord hit{owner, 0, 100};
     target->TakeHit(&hit, 0);
     EXPECT_EQ(target->GetCurrentState(), kAvatarDead);
     EXPECT_EQ(target->stackDepth, 0);
-    ASSERT_EQ(hooks.hits.size(), 1u);
-    EXPECT_EQ(hooks.hits[0].controller, controller);
-    EXPECT_EQ(hooks.hits[0].attacker, owner);
-    EXPECT_GE(hooks.hits[0].damage, 1);
+    ASSERT_EQ(controller.hits.size(), 1u);
+    EXPECT_EQ(controller.hits[0].attacker, owner);
+    EXPECT_GE(controller.hits[0].damage, 1);
+    target->SetController(nullptr);
 }
 
 TEST_F(AvatarCombat, HealAndManaPopups) {

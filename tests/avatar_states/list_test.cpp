@@ -113,30 +113,31 @@ TEST_F(AvatarListTest, FindHitTakesTheCrossingNearestTheStart) {
 TEST_F(AvatarListTest, HitInAreaDamagesTheLivingInReach) {
     Fill({Setup(40, 0, true, 0), Setup(100, 0, true, 1), Setup(110, 0, true, 1), Setup(180, 0, true, 1)});
     Avatar* shooter = avatars.Get(0);
-    AiController* controller = reinterpret_cast<AiController*>(&members);  // only compared
-    shooter->SetController(controller);
+    ListeningController controller;
+    shooter->SetController(&controller);
     avatars.Get(2)->LoseHp(5000);
     HitRecord hit{shooter, 0, 100};
     avatars.HitInArea(104, 140, 20, 20, &hit);
     EXPECT_LT(avatars.Get(1)->hp, 1000);
     EXPECT_EQ(avatars.Get(3)->hp, 1000);
     EXPECT_EQ(shooter->hp, 1000);
-    ASSERT_EQ(hooks.shotHits.size(), 1u);
-    EXPECT_EQ(hooks.shotHits[0].controller, controller);
-    EXPECT_EQ(hooks.shotHits[0].hit, avatars.Get(1));
-    ASSERT_EQ(hooks.events.size(), 1u);
-    EXPECT_EQ(hooks.events[0].type, 2);
-    EXPECT_EQ(hooks.events[0].a, 0);
-    EXPECT_EQ(hooks.events[0].b, 1);
+    EXPECT_EQ(controller.shotHits, (std::vector<Avatar*>{avatars.Get(1)}));
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0].type, kAiEventAvatarHit);
+    EXPECT_EQ(Events()[0].a, 0);
+    EXPECT_EQ(Events()[0].b, 1);
+    shooter->SetController(nullptr);
 }
 
 TEST_F(AvatarListTest, AbilityInAreaAppliesToEachInReach) {
     Fill({Setup(100, 0), Setup(104, 0), Setup(180, 0)});
-    avatars.ApplyAbilityInArea(102, 130, 10, 10, 17);
-    ASSERT_EQ(members.abilities.size(), 2u);
-    EXPECT_EQ(members.abilities[0].id, 17);
-    EXPECT_EQ(members.abilities[0].avatar, avatars.Get(0));
-    EXPECT_EQ(members.abilities[1].avatar, avatars.Get(1));
+    for (int i = 0; i < 3; ++i) avatars.Get(i)->mana = 50;
+    avatars.ApplyAbilityInArea(102, 130, 10, 10, 0);
+    EXPECT_EQ(avatars.Get(0)->mana, 50 + kManaGift);
+    EXPECT_EQ(avatars.Get(1)->mana, 50 + kManaGift);
+    EXPECT_EQ(avatars.Get(2)->mana, 50) << "out of reach";
+    avatars.ApplyAbilityInArea(102, 130, 10, 10, 5);
+    EXPECT_EQ(avatars.Get(0)->mana, 50 + kManaGift) << "an id the catalogue does not hold does nothing";
 }
 
 TEST_F(AvatarListTest, FindAllyMayReturnTheDead) {

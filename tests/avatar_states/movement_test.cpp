@@ -59,7 +59,7 @@ TEST_F(AvatarStates, IdleAnimationOnlyForHealthyHandPlayedAvatars) {
     for (const Case& c : cases) {
         made.clear();
         Avatar* avatar = Make(100, 0);
-        engine.controllers[0] = c.computer ? reinterpret_cast<AiController*>(&hooks) : nullptr;
+        engine.controllers[0] = c.computer ? &listener : nullptr;
         avatar->hp = c.hp;
         avatar->SetState(kAvatarStand);
         for (int i = 0; i < 61; ++i) avatar->Update();
@@ -89,15 +89,15 @@ TEST_F(AvatarStates, WalkOnLevelGroundThenStopReportsOnce) {
     EXPECT_EQ(avatar->state, kStateWalk);
     avatar->Update();  // the step is consumed
     EXPECT_EQ(avatar->GetCurrentState(), kAvatarMove);
-    EXPECT_TRUE(hooks.events.empty());
+    EXPECT_TRUE(Events().empty());
     avatar->Update();  // no step since: the walk ends
     EXPECT_EQ(avatar->GetCurrentState(), kAvatarStand);
-    ASSERT_EQ(hooks.events.size(), 1u);
-    EXPECT_EQ(hooks.events[0].type, 0);
-    EXPECT_EQ(hooks.events[0].a, 101);
-    EXPECT_EQ(hooks.events[0].b, kGround - 1);
+    ASSERT_EQ(Events().size(), 1u) << "the battle's controllers hear of it";
+    EXPECT_EQ(Events()[0].type, kAiEventMoved);
+    EXPECT_EQ(Events()[0].a, 101);
+    EXPECT_EQ(Events()[0].b, kGround - 1);
     avatar->Update();
-    EXPECT_EQ(hooks.events.size(), 1u);
+    EXPECT_EQ(Events().size(), 1u);
 }
 
 TEST_F(AvatarStates, StepHeightsDecideBeforeTheSlope) {
@@ -163,9 +163,9 @@ TEST_F(AvatarStates, WalkOffALedgeLandsAndEndsTheWalk) {
     EXPECT_EQ(avatar->y, kGround + 19);
     EXPECT_EQ(avatar->hp, 1000);
     EXPECT_GT(UpdateUntil(avatar, kAvatarStand, 5), 0);
-    ASSERT_EQ(hooks.events.size(), 1u);
-    EXPECT_EQ(hooks.events[0].a, 102);
-    EXPECT_EQ(hooks.events[0].b, kGround + 19);
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0].a, 102);
+    EXPECT_EQ(Events()[0].b, kGround + 19);
 }
 
 TEST_F(AvatarStates, WalkingIntoAWallIsBlocked) {
@@ -244,8 +244,7 @@ TEST_F(AvatarStates, AttackFiresOneShotPerLoopThenReturns) {
     EXPECT_EQ(avatar->state, kStateAttackWindUp);
     int frames = UpdateUntil(avatar, kAvatarStand, 20);
     EXPECT_EQ(frames, 4);  // wind-up, two loops, recovery
-    ASSERT_EQ(members.shots.size(), 2u);
-    EXPECT_EQ(members.shots[0].avatar, avatar);
+    EXPECT_EQ(Shots(), (std::vector<Avatar*>{avatar, avatar}));
     EXPECT_EQ(avatar->a, 0) << "the stand counter restarts";
 }
 
@@ -254,7 +253,7 @@ TEST_F(AvatarStates, HurtDuringAttackResumesOnlyWithShotsLeft) {
     avatar->StartAttack(3);
     avatar->Update();
     avatar->Update();  // first shot out
-    ASSERT_EQ(members.shots.size(), 1u);
+    ASSERT_EQ(Shots().size(), 1u);
     avatar->Hurt(10);
     EXPECT_EQ(avatar->state, kStateHurt);
     avatar->Update();
@@ -262,9 +261,9 @@ TEST_F(AvatarStates, HurtDuringAttackResumesOnlyWithShotsLeft) {
     EXPECT_EQ(avatar->a, 1);
     EXPECT_EQ(avatar->b, 3);
     UpdateUntil(avatar, kAvatarStand, 30);
-    EXPECT_EQ(members.shots.size(), 3u);
+    EXPECT_EQ(Shots().size(), 3u);
 
-    members.shots.clear();
+    const size_t earlier = Shots().size();
     avatar->StartAttack(1);
     avatar->Update();
     avatar->Update();  // the only shot out: recovery
@@ -272,16 +271,16 @@ TEST_F(AvatarStates, HurtDuringAttackResumesOnlyWithShotsLeft) {
     avatar->Hurt(10);
     avatar->Update();
     EXPECT_EQ(avatar->GetCurrentState(), kAvatarStand);
-    EXPECT_EQ(members.shots.size(), 1u);
+    EXPECT_EQ(Shots().size(), earlier + 1);
 }
 
 TEST_F(AvatarStates, CastAppliesTheSkillAtTheEnd) {
     Avatar* avatar = Make(100, 0);
     avatar->StartCast();
     EXPECT_EQ(avatar->GetCurrentState(), kAvatarCast);
+    avatar->mana = 50;
     avatar->Update();
-    ASSERT_EQ(members.casts.size(), 1u);
-    EXPECT_EQ(members.casts[0].avatar, avatar);
+    EXPECT_EQ(avatar->mana, 50 + kManaGift) << "the skill in use applied to the caster";
     EXPECT_EQ(avatar->GetCurrentState(), kAvatarStand);
 }
 

@@ -13,20 +13,6 @@ void AvatarArchive::AddPicture(const std::string& name, const Picture& picture) 
     Add(name + ".tga", EncodeTGA(picture));
 }
 
-static HWND TestWindow() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7000)); }
-
-AvatarImages::AvatarImages() : device(TestWindow()), images(&device), previous(g_imageManager) {
-    device.Initialize(32, 32, 32, 1);
-    images.SetUp();
-    g_imageManager = &images;
-}
-
-AvatarImages::~AvatarImages() {
-    images.ReleaseAll();
-    g_imageManager = previous;
-    device.Release();
-}
-
 uint32_t AvatarImages::Pixel(Image* image, int x, int y) {
     Graphics* g = image->AcquireGraphics();
     void* bits = nullptr;

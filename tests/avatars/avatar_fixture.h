@@ -15,6 +15,7 @@
 #include "library/error.h"
 #include "library/resource_manager.h"
 #include "library/win32/dx9_graphics.h"
+#include "support/headless_images.h"
 #include "support/temp_archive.h"
 #include "tools/common/image_encoders.h"
 #include "tools/common/table_layouts.h"
@@ -26,21 +27,14 @@ public:
     void AddPicture(const std::string& name, const Picture& picture);
 };
 
-// The image manager on a headless device, installed while it lives.
-class AvatarImages {
+// The image manager on a headless device, installed while it lives, with
+// pixel read-back.
+class AvatarImages : public HeadlessImages {
 public:
-    AvatarImages();
-    ~AvatarImages();
     // Pixel (x, y) of an ARGB8888 image as 0xAARRGGBB.
     static uint32_t Pixel(Image* image, int x, int y);
     // Pixels whose alpha is not 0.
     static int OpaqueCount(Image* image);
-
-    DX9GraphicsDevice device;
-    ImageManager images;
-
-private:
-    ImageManager* previous;
 };
 
 // The error message of `body`, "" when it throws nothing.

@@ -14,19 +14,24 @@
 #include <string>
 #include <vector>
 
+#include "game/ai.h"
+#include "game/ai_list.h"
+#include "game/avatar.h"
+#include "game/avatar_list.h"
 #include "game/bullet.h"
 #include "game/bullet_manager.h"
-#include "game/bullet_world.h"
 #include "game/effect_manager.h"
 #include "game/engine.h"
 #include "game/terrain.h"
 #include "library/error.h"
 #include "library/graphics.h"
-#include "support/null_graphics.h"
 #include "library/random_generator.h"
 #include "library/resource_manager.h"
+#include "support/battle_tables.h"
 #include "support/fake_images.h"
+#include "support/listening_controller.h"
 #include "support/memory_resources.h"
+#include "support/null_graphics.h"
 #include "tools/common/data_writer.h"
 
 struct DrawCall {
@@ -107,97 +112,20 @@ private:
     void Unexpected() { ADD_FAILURE() << "unexpected drawing call"; }
 };
 
-// Avatars as boxes; records everything the bullets report.
-class FakeWorld : public BulletWorld {
-public:
-    struct Box {
-        int x, y, w, h;  // world pixels; the avatar's position is its centre
-        bool controlled;
-    };
-    struct Ride {
-        int x, y, angle;
-        bool settled;
-    };
-    struct Segment {
-        int x0, y0, x1, y1;
-    };
-
-    int FindHit(int x0, int y0, int x1, int y1, int* hx, int* hy) override {
-        segments.push_back({x0, y0, x1, y1});
-        int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
-        for (int s = 0; s <= n; s++) {
-            int px = n ? x0 + (x1 - x0) * s / n : x0, py = n ? y0 + (y1 - y0) * s / n : y0;
-            for (size_t i = 0; i < boxes.size(); i++) {
-                const Box& b = boxes[i];
-                if (px >= b.x && px < b.x + b.w && py >= b.y && py < b.y + b.h) {
-                    *hx = px;
-                    *hy = py;
-                    return static_cast<int>(i);
-                }
-            }
-        }
-        return -1;
-    }
-    void HitInArea(int x, int y, int rx, int ry, const BulletHitRecord* hit) override {
-        blasts.push_back({x, y, rx, ry});
-        lastHit = *hit;
-    }
-    Avatar* GetAvatar(int index) override {
-        return index >= 0 && index < static_cast<int>(boxes.size()) ? AvatarOf(index) : nullptr;
-    }
-    void GetAvatarPosition(Avatar* a, int* x, int* y) override {
-        const Box& b = boxes[IndexOf(a)];
-        *x = b.x + b.w / 2;
-        *y = b.y + b.h / 2;
-    }
-    void GetMarkPoint(Avatar*, int* x, int* y) override {
-        *x = markX;
-        *y = markY;
-    }
-    void StartRide(Avatar*, int x, int y, const Angle& a) override { rides.push_back({x, y, a.value, false}); }
-    void Settle(Avatar*) override {
-        if (!rides.empty()) rides.back().settled = true;
-    }
-    bool HasController(Avatar* a) override { return boxes[IndexOf(a)].controlled; }
-    void OnShotHitGround(Avatar*, int x, int y) override { groundHits.push_back({x, y}); }
-    void OnShotFlying(Avatar*) override { ++flyingCalls; }
-    void Broadcast(int type, int a, int b) override { broadcasts.push_back({type, a, b}); }
-    void ApplyPillars(int x0, int y0, int x1, int y1, Bullet*) override { pillarReports.push_back({x0, y0, x1, y1}); }
-    void SpawnPillar(int row, int x, int width, int turns) override { pillars.push_back({row, x, width, turns}); }
-    void CreateObstacle(int row, int x, int y) override { obstacles.push_back({row, x, y}); }
-
-    // Avatars are handed out as tokens: the address of slot i of a dummy
-    // array, never dereferenced.
-    Avatar* AvatarOf(int i) { return reinterpret_cast<Avatar*>(&tokens[i]); }
-    int IndexOf(Avatar* a) { return static_cast<int>(reinterpret_cast<char*>(a) - tokens); }
-
-    std::vector<Box> boxes;
-    int markX = -1, markY = -1;
-    std::vector<Segment> segments, pillarReports;
-    std::vector<std::vector<int>> blasts, broadcasts, groundHits, pillars, obstacles;
-    std::vector<Ride> rides;
-    BulletHitRecord lastHit = {};
-    int flyingCalls = 0;
-
-private:
-    char tokens[8] = {};
-};
-
 // Records the effects spawned (row and record).
 struct SpawnedEffect {
     int row;
     EffectParams params;
 };
 
-// Installs the archive, the fake images, the world and an Engine with a
-// 800 x 600 view at the world's top-left over a world of 1000 x 500.
+// Installs the archive, the fake images and an Engine with a 800 x 600 view
+// at the world's top-left over a world of 1000 x 500, with the battle's own
+// avatar list (avatars placed by hand) and controller list (a listener in it).
 class BulletFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         previousResources = g_resourceManager;
         g_resourceManager = &archive;
-        previousWorld = g_bulletWorld;
-        g_bulletWorld = &world;
         previousEngine = g_engine;
         engine = std::make_unique<Engine>();
         engine->worldWidth = 1000;
@@ -205,20 +133,26 @@ protected:
         engine->viewWidth = 800;
         engine->viewHeight = 600;
         engine->battleRandom = &random;
+        engine->avatars = &avatars;
+        controllers.Add(&listener);
+        engine->controllerList = &controllers;
         g_engine = engine.get();
     }
     void TearDown() override {
         engine->battleRandom = nullptr;
         engine->bullets = nullptr;
+        engine->avatars = nullptr;
+        engine->controllerList = nullptr;
+        avatars.Clear();
         g_engine = previousEngine;
-        g_bulletWorld = previousWorld;
         g_resourceManager = previousResources;
     }
 
     // A terrain of the world's size, solid where `solid` says; owned by the
-    // Engine.
+    // Engine (replacing its earlier one).
     template <class F>
     void MakeTerrain(F solid) {
+        delete engine->terrain;
         Terrain* t = new Terrain();
         t->worldWidth = t->terrainWidth = engine->worldWidth;
         t->worldHeight = t->terrainHeight = engine->worldHeight;
@@ -231,16 +165,60 @@ protected:
         engine->terrain = t;
     }
 
+    // A living avatar of the battle's list standing upright with its feet at
+    // (x, y): its body is the segment up to (x, y - 46); 100 hp, 0 of 100
+    // mana. With `controlled` a
+    // listener of its own (owned by the fixture) plays it.
+    Avatar* AddAvatar(int x, int y, int team = 0, bool controlled = false) {
+        Avatar* a = new Avatar();
+        a->index = avatars.count;
+        a->x = x;
+        a->y = y;
+        a->hp = a->profile.maxHp = 100;
+        a->profile.maxMana = 100;
+        a->profile.team = team;
+        if (controlled) {
+            own.push_back(std::make_unique<ListeningController>());
+            a->SetController(own.back().get());
+        }
+        avatars.avatars[avatars.count++] = a;
+        return a;
+    }
+    ListeningController* ControllerOf(Avatar* a) { return static_cast<ListeningController*>(a->controller); }
+    // Solid cells of the terrain's mask.
+    int SolidCells() const {
+        const Terrain* t = engine->terrain;
+        int n = 0;
+        for (int i = 0; t && i < t->terrainWidth * t->terrainHeight; i++) n += t->mask[i] == Terrain::kSolid;
+        return n;
+    }
+    // The crater a blast at (x, y) left in solid ground: {rx, ry}, the first
+    // cells right of and below the centre that stayed solid; empty when the
+    // centre is still solid (no blast).
+    std::vector<int> Crater(int x, int y) const {
+        const Terrain* t = engine->terrain;
+        auto solid = [t](int cx, int cy) {
+            return t->mask[static_cast<size_t>(cy) * t->terrainWidth + cx] == Terrain::kSolid;
+        };
+        if (solid(x, y)) return {};
+        int rx = 1, ry = 1;
+        while (!solid(x + rx, y)) rx++;
+        while (!solid(x, y + ry)) ry++;
+        return {rx, ry};
+    }
+
     MemoryResources archive;
     FakeImageSource images;
-    FakeWorld world;
+    AvatarList avatars;
+    AiList controllers;
+    ListeningController listener;  // in the battle's controller list
+    std::vector<std::unique_ptr<ListeningController>> own;
     LcgRandomGenerator random;
     std::unique_ptr<Engine> engine;
     RecordingTarget screen;
 
 private:
     ResourceManager* previousResources = nullptr;
-    BulletWorld* previousWorld = nullptr;
     Engine* previousEngine = nullptr;
 };
 
@@ -270,50 +248,5 @@ inline DataWriter FrameFile(const std::vector<std::pair<int, int>>& sizes, const
     }
     return w;
 }
-
-// The six catalogues of a manager: component rows (kind, data file), sound
-// names and definitions (animator, movement, particle, processor, element
-// state, power, max hits, fire slot, hit slot).
-struct BulletCatalogues {
-    std::vector<std::pair<int, std::string>> animators{{0, "-"}}, movements{{0, "-"}}, particles{{0, "-"}},
-        processors{{0, "-"}};
-    std::vector<std::string> sounds;
-    std::vector<std::vector<int>> definitions;
-
-    void WriteTo(MemoryResources& archive) const {
-        Family(archive, "e-data/bullet_animate", animators);
-        Family(archive, "e-data/bullet_movement", movements);
-        Family(archive, "e-data/bullet_particle", particles);
-        Family(archive, "e-data/bullet_processor", processors);
-        DataWriter s(DataForm::Text);
-        s.U16(static_cast<uint16_t>(sounds.size()));
-        for (auto& n : sounds) s.String(n);
-        archive.Add("e-data/bullet_sound", s);
-        DataWriter d(DataForm::Binary);
-        d.U16(static_cast<uint16_t>(definitions.size()));
-        for (auto& row : definitions) {
-            for (size_t i = 0; i < row.size(); i++) {
-                if (i < 7) {
-                    d.U16(static_cast<uint16_t>(row[i]));
-                } else {
-                    d.S16(static_cast<int16_t>(row[i]));
-                }
-            }
-        }
-        archive.Add("e-data/bullet", d);
-    }
-
-private:
-    static void Family(MemoryResources& archive, const std::string& name,
-                       const std::vector<std::pair<int, std::string>>& rows) {
-        DataWriter w(DataForm::Text);
-        w.U16(static_cast<uint16_t>(rows.size()));
-        for (auto& r : rows) {
-            w.U16(static_cast<uint16_t>(r.first));
-            w.String(r.second);
-        }
-        archive.Add(name, w);
-    }
-};
 
 #endif

@@ -4,7 +4,6 @@
 
 #include "bullet_fixture.h"
 #include "game/bullet_animators.h"
-#include "game/bullet_bindings.h"
 #include "game/bullet_movements.h"
 #include "game/bullet_particles.h"
 #include "game/bullet_processors.h"
@@ -47,7 +46,7 @@ protected:
         archive.AddValues("e-data/b_spawn", {0, 0, 0, 0, 0, 1, kChild, 0});
     }
     void Load() {
-        cat.WriteTo(archive);
+        cat.WriteTo(archive.files);
         manager.Load();
         engine->bullets = &manager;
     }
@@ -73,7 +72,8 @@ TEST_F(BulletManagerTest, FireGivesPowerOverEightPixelsPerFrame) {
 
 TEST_F(BulletManagerTest, DefinitionFieldsReachTheBullet) {
     Load();
-    Bullet* b = manager.CreateBullet(world.AvatarOf(0), kSprite, 0, 0, 0, 0);
+    Avatar* owner = AddAvatar(900, 400);
+    Bullet* b = manager.CreateBullet(owner, kSprite, 0, 0, 0, 0);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->elementState, 4);
     EXPECT_EQ(b->power, 40);
@@ -84,9 +84,9 @@ TEST_F(BulletManagerTest, DefinitionFieldsReachTheBullet) {
     EXPECT_EQ(b->hitKind, 0);
     EXPECT_EQ(b->trailCount, 1);
     EXPECT_EQ(b->effectCount, 0);
-    BulletHitRecord r = b->GetHitRecord();
-    EXPECT_EQ(r.owner, world.AvatarOf(0));
-    EXPECT_EQ(r.elementState, 4);
+    HitRecord r = b->GetHitRecord();
+    EXPECT_EQ(r.owner, owner);
+    EXPECT_EQ(r.element, 4);
     EXPECT_EQ(r.power, 40);
     EXPECT_EQ(manager.CreateBullet(nullptr, 6, 0, 0, 0, 0), nullptr) << "definition outside the table";
     EXPECT_EQ(manager.CreateBullet(nullptr, -1, 0, 0, 0, 0), nullptr);
@@ -95,11 +95,16 @@ TEST_F(BulletManagerTest, DefinitionFieldsReachTheBullet) {
 
 TEST_F(BulletManagerTest, EngineFiringWithoutAChosenShotFiresRowZero) {
     Load();
-    BulletBindings<EngineMembers> bindings;
-    bindings.BulletsFire(&manager, nullptr, -1, 10, 20, 8, Angle(0));
-    ASSERT_EQ(bindings.BulletsLiveCount(&manager), 1);
+    engine->bullets = &manager;
+    Avatar* shooter = AddAvatar(100, 200);
+    engine->nextShotBulletId = -1;
+    engine->storedPower = 8;
+    engine->FireSpread(shooter, 10, 20);
+    ASSERT_EQ(manager.Count(), 1);
     EXPECT_EQ(manager.Get(0)->elementState, 1) << "definition 0";
-    bindings.BulletsFire(&manager, nullptr, 99, 10, 20, 8, Angle(0));
+    EXPECT_EQ(manager.Get(0)->owner, shooter);
+    engine->nextShotBulletId = 99;
+    engine->FireSpread(shooter, 10, 20);
     EXPECT_EQ(manager.Count(), 1) << "a row outside the table makes no shot";
 }
 
@@ -165,7 +170,7 @@ TEST_F(BulletManagerTest, SubBulletsMoveInTheFrameTheyAreMade) {
 
 TEST_F(BulletManagerTest, FinishedBulletLingersUntilItsTrailHasFaded) {
     Load();
-    world.boxes.push_back({150, 90, 10, 20, false});
+    AddAvatar(150, 110);  // body rows 64..110
     manager.CreateBullet(nullptr, kTrailed, 100, 100, 10 * 256, 0);
     // Flies 100 -> 110 ... 150: the fifth step meets the avatar.
     for (int frame = 1; frame <= 5; frame++) manager.UpdateAll();
@@ -334,7 +339,7 @@ TEST_P(BulletCatalogueTest, RefusesMalformedRows) {
     BulletCatalogues cat;
     cat.definitions = {{0, 0, 0, 0, 0, 0, 1, -1, -1}};
     GetParam().spoil(cat);
-    cat.WriteTo(archive);
+    cat.WriteTo(archive.files);
     BulletManager manager;
     try {
         manager.Load();
@@ -360,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, BulletCatalogueTest, ::testing::ValuesIn(kBadCata
 
 TEST_F(BulletFixture, RefusesMoreDefinitionsThanTheTableHolds) {
     BulletCatalogues cat;
-    cat.WriteTo(archive);
+    cat.WriteTo(archive.files);
     DataWriter d(DataForm::Binary);
     d.U16(100);  // rows claimed, one given
     for (int v : {0, 0, 0, 0, 0, 0, 1}) d.U16(static_cast<uint16_t>(v));

@@ -32,9 +32,9 @@ protected:
 
 TEST_F(DemoBulletsTest, EveryDefinitionFliesToItsEnd) {
     MakeTerrain([](int, int y) { return y >= 400; });
-    world.boxes.push_back({700, 370, 20, 30, false});
-    world.markX = 500;
-    world.markY = 399;
+    Avatar* shooter = AddAvatar(710, 399);
+    shooter->markX = 500;
+    shooter->markY = 399;
     EffectManager effects;
     effects.Load();
     engine->effects = &effects;
@@ -44,7 +44,7 @@ TEST_F(DemoBulletsTest, EveryDefinitionFliesToItsEnd) {
     ASSERT_GE(manager.definitionCount, 12);
     std::set<std::string> kinds;
     for (int d = 0; d < manager.definitionCount; d++) {
-        Bullet* b = manager.Fire(world.AvatarOf(0), d, 200, 300, 120, Angle(45));
+        Bullet* b = manager.Fire(shooter, d, 200, 300, 120, Angle(45));
         ASSERT_NE(b, nullptr) << d;
         int frames = 0;
         while (manager.Count() > 0 && frames < 1000) {

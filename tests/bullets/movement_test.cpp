@@ -52,51 +52,53 @@ TEST_F(MovementTest, BallisticFlightUnderWindAndGravity) {
 }
 
 TEST_F(MovementTest, SegmentsAreTestedInPixelsRoundedTowardsZero) {
+    // A horizontal step at row 20 against one upright avatar (body x, rows
+    // 4..50): it is met only when its column lies on the step in whole pixels.
     struct Case {
-        int x, y, vx;
-        int x0, x1;
+        int x, vx;
+        int avatarX;
+        bool met;
     } cases[] = {
-        {2688, 20 * 256, 614, 10, 12},  // 10.5 -> 12.9 pixels
-        {-128, 5 * 256, 0, 0, 0},       // -0.5 pixels is pixel 0, not -1
-        {-700, 5 * 256, -100, -2, -3},
+        {2688, 614, 12, true},   // 10.5 -> 12.9 pixels: 10 .. 12
+        {2688, 614, 13, false},  // 12.9 is pixel 12, not 13
+        {2688, 614, 10, true},   // contact at the start pixel
+        {-700, -100, -2, true},  // -2.7 -> -3.1 pixels: -2 .. -3, not -3 .. -4
+        {-700, -100, -4, false},
     };
     for (const Case& c : cases) {
-        world.segments.clear();
-        world.pillarReports.clear();
-        Make(new BallisticMovement(0, 0), c.x, c.y, c.vx, 0);
-        Step();
-        ASSERT_EQ(world.segments.size(), 1u);
-        EXPECT_EQ(world.segments[0].x0, c.x0);
-        EXPECT_EQ(world.segments[0].x1, c.x1);
-        ASSERT_EQ(world.pillarReports.size(), 1u);
-        EXPECT_EQ(world.pillarReports[0].x0, c.x0);
-        EXPECT_EQ(world.pillarReports[0].x1, c.x1);
+        SCOPED_TRACE(c.avatarX);
+        avatars.Clear();
+        AddAvatar(c.avatarX, 50);
+        Make(new BallisticMovement(0, 0), c.x, 20 * 256, c.vx, 0);
+        EXPECT_EQ(Step(), c.met ? 1 : 0);
+        EXPECT_EQ(bullet->hitKind, c.met ? kHitAvatar : kHitNone);
+        if (c.met) {
+            EXPECT_EQ(bullet->movement->x, c.avatarX * 256);
+            EXPECT_EQ(bullet->movement->y, 20 * 256);
+        }
     }
 }
 
 TEST_F(MovementTest, ContactSnapsToTheAvatarBeforeTheTerrain) {
     MakeTerrain([](int, int y) { return y >= 200; });
-    world.boxes.push_back({95, 190, 10, 30, false});
+    AddAvatar(100, 236);  // head at 190
     Make(new BallisticMovement(0, 0), 100 * 256, 180 * 256, 0, 40 * 256);
     EXPECT_EQ(Step(), 1);
     EXPECT_EQ(bullet->hitKind, kHitAvatar);
     EXPECT_EQ(bullet->movement->y, 190 * 256);
     EXPECT_EQ(bullet->movement->vy, 40 * 256);
     // Without the avatar the ground at 200 is met.
-    world.boxes.clear();
+    avatars.Clear();
     Make(new BallisticMovement(0, 0), 100 * 256 + 77, 180 * 256, 0, 40 * 256);
     EXPECT_EQ(Step(), 1);
     EXPECT_EQ(bullet->hitKind, kHitTerrain);
     EXPECT_EQ(bullet->movement->x, 100 * 256);
     EXPECT_EQ(bullet->movement->y, 200 * 256);
-    ASSERT_EQ(world.pillarReports.size(), 2u);
-    EXPECT_EQ(world.pillarReports[1].y1, 200) << "the pillars see the step up to the contact";
 }
 
 TEST_F(MovementTest, OnlyThePlainShotTellsTheComputersWhereItLanded) {
     MakeTerrain([](int, int y) { return y >= 200; });
-    world.boxes.push_back({900, 0, 4, 4, true});  // the computer-controlled owner, out of the way
-    Avatar* owner = world.AvatarOf(0);
+    Avatar* owner = AddAvatar(900, 4, 0, true);  // computer-controlled, out of the way
     struct Case {
         const char* name;
         BulletMovement* (*make)();
@@ -109,21 +111,35 @@ TEST_F(MovementTest, OnlyThePlainShotTellsTheComputersWhereItLanded) {
         {"fuse", [] { return static_cast<BulletMovement*>(new FuseMovement(0, 0, 50)); }, 20 * 256, false},
     };
     for (const Case& c : cases) {
-        world.groundHits.clear();
-        world.broadcasts.clear();
+        ControllerOf(owner)->groundHits.clear();
+        listener.ringRead = listener.ringWrite;
         Make(c.make(), 50 * 256, 190 * 256, 0, c.vy, owner);
         EXPECT_EQ(Step(), 1) << c.name;
         EXPECT_EQ(bullet->hitKind, kHitTerrain) << c.name;
         if (c.tells) {
-            ASSERT_EQ(world.groundHits.size(), 1u);
-            EXPECT_EQ(world.groundHits[0], (std::vector<int>{50 * 256, 200 * 256}));
-            ASSERT_EQ(world.broadcasts.size(), 1u);
-            EXPECT_EQ(world.broadcasts[0], (std::vector<int>{1, 50 * 256, 200 * 256}));
+            EXPECT_EQ(ControllerOf(owner)->groundHits, (std::vector<std::vector<int>>{{50 * 256, 200 * 256}}));
+            EXPECT_EQ(listener.Broadcasts(),
+                      (std::vector<std::vector<int>>{{kAiEventShotLanded, 50 * 256, 200 * 256}}));
         } else {
-            EXPECT_TRUE(world.groundHits.empty()) << c.name;
-            EXPECT_TRUE(world.broadcasts.empty()) << c.name;
+            EXPECT_TRUE(ControllerOf(owner)->groundHits.empty()) << c.name;
+            EXPECT_TRUE(listener.Broadcasts().empty()) << c.name;
         }
     }
+}
+
+TEST_F(MovementTest, TheShootersControllerHearsOfItsShotWhileItFlies) {
+    MakeTerrain([](int, int y) { return y >= 200; });
+    Avatar* shooter = AddAvatar(900, 4, 0, true);
+    ListeningController* c = ControllerOf(shooter);
+    Make(new BallisticMovement(0, 0), 100 * 256, 170 * 256, 0, 20 * 256, shooter);
+    bullet->maxHits = 1;
+    bullet->Update();  // 170 -> 190
+    EXPECT_EQ(c->flying, 1);
+    bullet->Update();  // meets the ground at 200
+    EXPECT_EQ(c->flying, 1) << "not on the frame of the hit";
+    EXPECT_EQ(c->groundHits, (std::vector<std::vector<int>>{{100 * 256, 200 * 256}}));
+    bullet->Update();  // lingering after its last hit
+    EXPECT_EQ(c->flying, 2);
 }
 
 TEST_F(MovementTest, ApexEndsOnceTheTopIsPassed) {
@@ -131,10 +147,8 @@ TEST_F(MovementTest, ApexEndsOnceTheTopIsPassed) {
     for (int f = 1; f <= 11; f++) EXPECT_EQ(Step(), 0) << f;
     EXPECT_EQ(bullet->movement->vy, 100);
     int y = bullet->movement->y;
-    size_t reports = world.pillarReports.size();
     EXPECT_EQ(Step(), 1);
     EXPECT_EQ(bullet->movement->y, y) << "the apex frame does not move";
-    EXPECT_EQ(world.pillarReports.size(), reports);
     EXPECT_EQ(bullet->hitKind, kHitNone);
 }
 
@@ -154,7 +168,6 @@ TEST_F(MovementTest, DropFallsSixtyFourPixelsAndMeetsAnyGround) {
     EXPECT_EQ(Step(), 1);
     EXPECT_EQ(bullet->movement->y, 140 * 256);
     EXPECT_EQ(bullet->hitKind, kHitTerrain);
-    EXPECT_TRUE(world.pillarReports.empty());
     EXPECT_FALSE(bullet->movement->IsVisible());
 }
 
@@ -240,8 +253,7 @@ TEST_F(MovementTest, RollingFallsOffALedge) {
 TEST_F(MovementTest, HomingWithoutATargetFliesFreely) {
     engine->wind = -60;
     auto* m = new HomingMovement(0);
-    Make(m, 100 * 256, 100 * 256, 500, -500, world.AvatarOf(0));
-    world.boxes.push_back({900, 400, 4, 4, false});
+    Make(m, 100 * 256, 100 * 256, 500, -500, AddAvatar(900, 400));
     for (int f = 1; f <= 3; f++) {
         EXPECT_EQ(Step(), 0);
         EXPECT_EQ(m->vx, 500 - 30 * f);
@@ -258,9 +270,9 @@ TEST_F(MovementTest, HomingHitsOnItsSixHundredAndFirstUpdate) {
 }
 
 TEST_F(MovementTest, HomingInModeOneAimsAtAvatarZeroWhenNoneIsNearer) {
-    world.boxes.push_back({500, 300, 10, 10, false});  // avatar 0 fired it
+    Avatar* shooter = AddAvatar(505, 305);  // avatar 0 fired it
     auto* m = new HomingMovement(1);
-    Make(m, 100 * 256, 100 * 256, 0, 256, world.AvatarOf(0));
+    Make(m, 100 * 256, 100 * 256, 0, 256, shooter);
     Step();
     EXPECT_EQ(m->targetX, 505 * 256);
     EXPECT_EQ(m->targetY, 305 * 256);
@@ -272,11 +284,11 @@ TEST_F(MovementTest, HomingInModeOneAimsAtAvatarZeroWhenNoneIsNearer) {
 
 TEST_F(MovementTest, HomingOnTheMarkPointReachesIt) {
     MakeTerrain([](int, int y) { return y >= 300; });
-    world.markX = 400;
-    world.markY = 299;
+    Avatar* shooter = AddAvatar(900, 4);
+    shooter->markX = 400;
+    shooter->markY = 299;
     auto* m = new HomingMovement(0);
-    Make(m, 100 * 256, 100 * 256, 0, 0, world.AvatarOf(0));
-    world.boxes.push_back({900, 0, 4, 4, false});
+    Make(m, 100 * 256, 100 * 256, 0, 0, shooter);
     int f = 0;
     while (Step() == 0 && f < 600) f++;
     EXPECT_LT(f, 600);
@@ -288,22 +300,21 @@ TEST_F(MovementTest, HomingOnTheMarkPointReachesIt) {
 
 TEST_F(MovementTest, RideCarriesTheOwnerAndLeavesHimBackFromTheWall) {
     MakeTerrain([](int x, int) { return x >= 200; });
-    world.boxes.push_back({150, 95, 10, 10, false});  // avatars are not tested
+    Avatar* rider = AddAvatar(150, 105);  // avatars in the way are not tested
     auto* m = new RideMovement(0, 0);
-    Make(m, 100 * 256, 100 * 256, 40 * 256, 0, world.AvatarOf(0));
+    Make(m, 100 * 256, 100 * 256, 40 * 256, 0, rider);
     EXPECT_EQ(Step(), 0);
-    ASSERT_EQ(world.rides.size(), 1u);
-    EXPECT_EQ(world.rides[0].x, 140);
-    EXPECT_FALSE(world.rides[0].settled);
+    EXPECT_EQ(rider->state, kStateRide) << "carried along";
+    EXPECT_EQ(rider->x, 140);
+    EXPECT_EQ(rider->y, 100);
     EXPECT_EQ(Step(), 0);
+    EXPECT_EQ(rider->x, 180);
     EXPECT_EQ(Step(), 1);  // 180 -> 220 meets the wall at 200
-    ASSERT_EQ(world.rides.size(), 3u);
-    EXPECT_EQ(world.rides[2].x, 198) << "two pixels back along the flight";
-    EXPECT_EQ(world.rides[2].y, 100);
-    EXPECT_TRUE(world.rides[2].settled);
+    EXPECT_EQ(rider->x, 198) << "two pixels back along the flight";
+    EXPECT_EQ(rider->y, 100);
+    EXPECT_NE(rider->state, kStateRide) << "left there";
     EXPECT_EQ(m->x, 198 * 256);
     EXPECT_EQ(bullet->hitKind, kHitTerrain);
-    EXPECT_TRUE(world.pillarReports.empty());
 }
 
 // --- factories -----------------------------------------------------------------------

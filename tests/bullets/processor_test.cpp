@@ -3,6 +3,8 @@
 #include "bullet_fixture.h"
 #include "game/bullet_particles.h"
 #include "game/bullet_processors.h"
+#include "game/obstacle.h"
+#include "game/pillar.h"
 
 namespace {
 
@@ -26,10 +28,14 @@ protected:
         archive.AddValues("flat", {0, 0});
         archive.Add("silent", FrameFile({{4, 4}}, {0}, {}));
         const std::vector<std::pair<std::string, std::vector<int>>> processors = {
-            {"explode", {40, 20, 0, 2, 0, 0}},    {"shrink", {40, 20, 1, 1, 0}},
-            {"nothing", {40, 20, 2, 1, 0}},       {"split", {0, 0, 3, 0, 0, 0, 1, 0}},
-            {"sub", {5, 6, 0, 0, 0, 2, 0, 0, 0}}, {"rain", {0, 0, 1, 50, 3, 5, 0, 0, 0, 0, 0, 0}},
-            {"pillar", {0, 0, 2, 3, 0, 1, 9, 0}}, {"obstacle", {0, 0, 3, 0, 0, 1, 4, 0}},
+            {"explode", {40, 20, 0, 2, 0, 0}},
+            {"shrink", {40, 20, 1, 1, 0}},
+            {"nothing", {40, 20, 2, 1, 0}},
+            {"split", {0, 0, 3, 0, 0, 0, 1, 0}},
+            {"sub", {5, 6, 0, 0, 0, 2, 0, 0, 0}},
+            {"rain", {0, 0, 1, 50, 3, 5, 0, 0, 0, 0, 0, 0}},
+            {"pillar", {0, 0, 2, 3, 0, 1, PillarManager::kForce, 0}},
+            {"obstacle", {0, 0, 3, 0, 0, 1, 4, 0}},
         };
         for (auto& p : processors) {
             cat.processors.push_back({p.first == "explode" || p.first == "shrink" || p.first == "nothing" ? 1
@@ -51,18 +57,61 @@ protected:
         archive.Add("e-data/effect", fx);
         effects.Load();
         engine->effects = &effects;
-        cat.WriteTo(archive);
+        cat.WriteTo(archive.files);
         manager.Load();
         engine->bullets = &manager;
+        // The battle's pillars (the force column's sprites: one frame) and
+        // obstacles (five rows; the last records what it makes).
+        DataWriter force(DataForm::Binary);
+        force.U16(1);
+        DataPicture frame = SolidPicture(2, 2);
+        force.Image(&frame, "");
+        force.U16(1);
+        force.U16(0);
+        archive.Add("e-data/pillar_force", force);
+        pillars.Load();
+        engine->pillars = &pillars;
+        DataWriter rows(DataForm::Text);
+        rows.U16(5);
+        for (int i = 0; i < 5; i++) {
+            rows.U16(0);
+            rows.String("-");
+        }
+        archive.Add("e-data/obstacle", rows);
+        obstacles.Load();
+        delete obstacles.factories[4];
+        obstacles.factories[4] = &madeObstacles;
+        engine->obstacles = &obstacles;
+        SolidGround();
+        owner = AddAvatar(5, 490, 0, true);
     }
     void TearDown() override {
+        obstacles.factories[4] = nullptr;
         engine->effects = nullptr;
+        engine->pillars = nullptr;
+        engine->obstacles = nullptr;
         BulletFixture::TearDown();
     }
+    // Ground everywhere, so that a blast leaves its crater; its debris effect
+    // is a row without a factory, so only the processors' effects count.
+    void SolidGround() {
+        MakeTerrain([](int, int) { return true; });
+        engine->terrain->debrisEffect = 999;
+    }
+    // Obstacle row 4: the places it was asked to make one at.
+    class RecordingObstacleFactory : public ObstacleFactory {
+    public:
+        void Load() override {}
+        Obstacle* Create(int x, int y) override {
+            made.push_back({x, y});
+            return new ObstacleKind0();
+        }
+        std::vector<std::vector<int>> made;
+    };
     // A parent at (px, py) with velocity (vx, vy) that has just made hit
     // number `hits` of kind `kind`.
     Bullet* Hit(int definition, int hits, int kind, int px = 300, int py = 200, int vx = 0, int vy = 256) {
-        Bullet* b = manager.CreateBullet(world.AvatarOf(0), definition, px, py, vx, vy);
+        Bullet* b = manager.CreateBullet(owner, definition, px, py, vx, vy);
         b->hits = hits;
         b->hitKind = kind;
         b->processor->Process(b);
@@ -72,17 +121,21 @@ protected:
     BulletCatalogues cat;
     EffectManager effects;
     BulletManager manager;
+    PillarManager pillars;
+    RecordingObstacleFactory madeObstacles;
+    ObstacleManager obstacles;
+    Avatar* owner = nullptr;       // fires every shot, far from the hits
     LcgRandomGenerator reference;  // the same draws as the battle's
 };
 
 TEST_F(ProcessorTest, ExplosionBlastsAvatarsThenEffects) {
-    world.boxes.push_back({0, 0, 1, 1, false});
+    Avatar* near = AddAvatar(123 + 39, 60);  // body rows 14..60 across the centre row
+    Avatar* beyond = AddAvatar(123 - 41, 60);
     Hit(kExplode, 1, kHitAvatar, 123, 45, 300, 400);
-    ASSERT_EQ(world.blasts.size(), 1u);
-    EXPECT_EQ(world.blasts[0], (std::vector<int>{123, 45, 40, 20}));
-    EXPECT_EQ(world.lastHit.owner, world.AvatarOf(0));
-    EXPECT_EQ(world.lastHit.elementState, 3);
-    EXPECT_EQ(world.lastHit.power, 8);
+    EXPECT_EQ(Crater(123, 45), (std::vector<int>{40, 20}));
+    EXPECT_LT(near->hp, 100) << "in reach";
+    EXPECT_EQ(beyond->hp, 100);
+    EXPECT_EQ(ControllerOf(owner)->shotHits, (std::vector<Avatar*>{near})) << "the hit record names the shooter";
     EXPECT_EQ(effects.Count(), 2) << "its two effects";
 }
 
@@ -96,29 +149,25 @@ TEST_F(ProcessorTest, ShrinkingExplosionByHit) {
     };
     int spawned = 0;
     for (const Case& c : cases) {
-        world.blasts.clear();
+        SolidGround();  // fresh ground for each hit
         Hit(kExplodeShrinking, c.hits, c.kind);
-        if (c.radii.empty()) {
-            EXPECT_TRUE(world.blasts.empty()) << "hit " << c.hits;
-        } else {
-            ASSERT_EQ(world.blasts.size(), 1u);
-            EXPECT_EQ(world.blasts[0][2], c.radii[0]) << "hit " << c.hits;
-            EXPECT_EQ(world.blasts[0][3], c.radii[1]) << "hit " << c.hits;
-        }
+        EXPECT_EQ(Crater(300, 200), c.radii) << "hit " << c.hits;
         EXPECT_EQ(effects.Count(), ++spawned) << "effects spawn on every hit";
     }
 }
 
 TEST_F(ProcessorTest, ExplosionOfAnotherModeDoesNothing) {
+    const int solid = SolidCells();
     Hit(kExplodeNothing, 1, kHitTerrain);
-    EXPECT_TRUE(world.blasts.empty());
+    EXPECT_EQ(SolidCells(), solid);
     EXPECT_EQ(effects.Count(), 0);
 }
 
 TEST_F(ProcessorTest, SplitFansItsChildrenAroundTheParentsSpeed) {
+    const int solid = SolidCells();
     Bullet* parent = Hit(kSplit, 1, kHitTerrain, 300, 200, 1536, 100);
     ASSERT_EQ(manager.Count(), 4);
-    EXPECT_TRUE(world.blasts.empty()) << "radii 0: no blast";
+    EXPECT_EQ(SolidCells(), solid) << "radii 0: no blast";
     EXPECT_EQ(effects.Count(), 1);
     for (int i = 0; i < 3; i++) {
         int r;
@@ -177,8 +226,7 @@ TEST_F(ProcessorTest, SplitChildrenBeyondCapacityAreSkipped) {
 
 TEST_F(ProcessorTest, SpawnMakesSubBulletsAtTheHitPoint) {
     Hit(kSubBullets, 1, kHitTerrain, 300, 200, 640, 320);
-    ASSERT_EQ(world.blasts.size(), 1u);
-    EXPECT_EQ(world.blasts[0], (std::vector<int>{300, 200, 5, 6}));
+    EXPECT_EQ(Crater(300, 200), (std::vector<int>{5, 6}));
     ASSERT_EQ(manager.Count(), 3);
     for (int i = 1; i < 3; i++) {
         EXPECT_EQ(manager.Get(i)->movement->x, 300 * 256);
@@ -211,15 +259,18 @@ TEST_F(ProcessorTest, SpawnPlacesAPillarAndGlidesTheCameraToIt) {
     engine->worldWidth = 2000;
     Hit(kPillar, 1, kHitTerrain, 1000, 200);
     int width = reference.Next(128) <= 96 ? 64 : 128;
-    ASSERT_EQ(world.pillars.size(), 1u);
-    EXPECT_EQ(world.pillars[0], (std::vector<int>{9, 1000, width, 3}));
+    ASSERT_EQ(pillars.Count(), 1);
+    EXPECT_EQ(pillars.pillars[0]->factory, pillars.factories[PillarManager::kForce]);
+    EXPECT_EQ(pillars.pillars[0]->x, 1000);
+    EXPECT_EQ(pillars.pillars[0]->width, width);
+    EXPECT_EQ(pillars.turnsLeft[0], 3);
     EXPECT_EQ(engine->cameraTargetX, 1000 - 400);
 }
 
 TEST_F(ProcessorTest, SpawnCreatesAnObstacle) {
     Hit(kObstacle, 1, kHitTerrain, 321, 123);
-    ASSERT_EQ(world.obstacles.size(), 1u);
-    EXPECT_EQ(world.obstacles[0], (std::vector<int>{4, 321, 123}));
+    EXPECT_EQ(madeObstacles.made, (std::vector<std::vector<int>>{{321, 123}}));
+    EXPECT_EQ(obstacles.Count(), 1);
 }
 
 TEST_F(BulletFixture, SpawnRefusesARainItCouldNeverCount) {

@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "game/effect_world.h"
 #include "game/engine.h"
+#include "game/globals.h"
 #include "library/error.h"
 #include "library/graphics.h"
-#include "support/null_graphics.h"
 #include "library/random_generator.h"
 #include "library/resource_manager.h"
 #include "support/fake_images.h"
 #include "support/memory_resources.h"
+#include "support/null_graphics.h"
 #include "tools/common/data_writer.h"
 
 // Answers Next(n) from a script (each value taken modulo n; from a plain

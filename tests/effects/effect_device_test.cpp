@@ -5,8 +5,8 @@
 
 #include "game/effect_drift.h"
 #include "game/effect_manager.h"
-#include "game/effect_world.h"
 #include "game/engine.h"
+#include "game/globals.h"
 #include "game/weather.h"
 #include "graphics/graphics_fixture.h"
 

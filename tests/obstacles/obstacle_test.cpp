@@ -66,7 +66,7 @@ AnimationSpec Kind3Spec(int turns, int reach = 40) {
     return {2, 16, 12, {0, 0, 1, 1}, {kTarget, kStep, 4, 0, 0, reach, turns}};
 }
 
-AnimationSpec Kind2Spec(int fragments, int turns, int ability = 9) {
+AnimationSpec Kind2Spec(int fragments, int turns, int ability = WorldFixture::kAbilityMana) {
     return {1, 10, 10, {0}, {kTarget, kStep, 2, 0, fragments, 0, turns, ability}};
 }
 
@@ -418,30 +418,33 @@ TEST_F(FragmentTest, AvatarTouchingTwoFragmentsGetsTheAbilityOncePerTurnStep) {
     Avatar* edge = AddAvatar(94, 124);    // left = 94: not strictly inside
     Avatar* inside = AddAvatar(95, 129);  // body 105 < 94 + 12 = 106
     Avatar* below = AddAvatar(103, 130);  // body 106: not inside
-    (void)edge;
-    (void)below;
+    // The obstacle's ability (kAbilityMana) gives one mana per application.
+    Avatar* all[] = {both, edge, inside, below};
+    for (Avatar* a : all) a->mana = 0;
+    auto mana = [&] {
+        std::vector<int> m;
+        for (Avatar* a : all) m.push_back(a->mana);
+        return m;
+    };
     manager.TurnStep();
     EXPECT_EQ(o->turnsLeft, 3);
     manager.Update();
-    ASSERT_EQ(members.abilities.size(), 2u);
-    EXPECT_EQ(members.abilities[0].avatar, both);
-    EXPECT_EQ(members.abilities[0].id, 9);
-    EXPECT_EQ(members.abilities[1].avatar, inside);
+    EXPECT_EQ(mana(), (std::vector<int>{1, 0, 1, 0})) << "once each, though `both` touches two fragments";
     EXPECT_FALSE(o->IsBusy());  // turns left is neither the first nor 1
     manager.Update();
-    EXPECT_EQ(members.abilities.size(), 2u);
+    EXPECT_EQ(mana(), (std::vector<int>{1, 0, 1, 0})) << "once per turn step";
     manager.TurnStep();  // turns left 2
     manager.Update();
-    EXPECT_EQ(members.abilities.size(), 4u);
+    EXPECT_EQ(mana(), (std::vector<int>{2, 0, 2, 0}));
     manager.TurnStep();  // turns left 1: fades out
     manager.Update();
-    EXPECT_EQ(members.abilities.size(), 6u);
+    EXPECT_EQ(mana(), (std::vector<int>{3, 0, 3, 0}));
     // Landing left the colour clear, so the fade out ends in its first frame.
     EXPECT_FALSE(o->IsBusy());
     manager.TurnStep();
     manager.Update();
     EXPECT_EQ(manager.Count(), 0);
-    EXPECT_EQ(members.abilities.size(), 6u);
+    EXPECT_EQ(mana(), (std::vector<int>{3, 0, 3, 0}));
 }
 
 TEST_F(FragmentTest, DrawsEveryFragmentTranslucent) {
@@ -513,13 +516,14 @@ TEST_F(ClusterTest, SpritesWithoutDriftSitOnTheGround) {
 TEST_F(ClusterTest, LifeOverTurnsWithDriftAndAbility) {
     // Spread 24: the drift counter is drawn until it is at least 6.
     scripted.script = {0, 0, 0, 0};  // placement of the two sprites
-    ObstacleKind1* o = Make(Kind1File({{1, 8, 8, {0}, {kTarget, kStep, 4, 0, 2}}}, 24, 1, 3, 12));
+    ObstacleKind1* o = Make(Kind1File({{1, 8, 8, {0}, {kTarget, kStep, 4, 0, 2}}}, 24, 1, 3, kAbilityMana));
     Avatar* inReach = AddAvatar(205, 150);
-    AddAvatar(350, 150);
+    Avatar* away = AddAvatar(350, 150);
+    inReach->mana = away->mana = 0;  // kAbilityMana gives one per application
     engine->wind = 100;  // 600 / 256 = 2 pixels per frame
 
     EXPECT_EQ(FramesWhileBusy(o), 5);  // fade in
-    EXPECT_TRUE(members.abilities.empty());
+    EXPECT_EQ(inReach->mana, 0);
     EXPECT_EQ(engine->cameraTargetX, -1);  // fading: the camera is left alone
 
     scripted.script = {2, 5, 8};
@@ -528,25 +532,24 @@ TEST_F(ClusterTest, LifeOverTurnsWithDriftAndAbility) {
     EXPECT_EQ(o->turnsLeft, 2);
     manager.Update();
     // Reach (8 + 4) / 2 = 6 around the spawn point, once per sprite.
-    ASSERT_EQ(members.abilities.size(), 2u);
-    EXPECT_EQ(members.abilities[0].avatar, inReach);
-    EXPECT_EQ(members.abilities[0].id, 12);
+    EXPECT_EQ(inReach->mana, 2);
+    EXPECT_EQ(away->mana, 0);
     EXPECT_EQ(o->animations[0].sprites[0].x, 202);
     EXPECT_EQ(o->driftCounter, 7);
     EXPECT_NE(engine->cameraTargetX, -1);  // centred on the first sprite
     EXPECT_EQ(FramesWhileBusy(o), 7);
     EXPECT_EQ(o->animations[0].sprites[0].x, 202 + 2 * 7);
-    EXPECT_EQ(members.abilities.size(), 2u);
+    EXPECT_EQ(inReach->mana, 2);
 
     manager.TurnStep();  // turns left 1: applies and fades out
     manager.Update();
-    EXPECT_EQ(members.abilities.size(), 4u);
+    EXPECT_EQ(inReach->mana, 4);
     EXPECT_EQ(o->animations[0].colour, 0x30FFFFFFu);
     EXPECT_EQ(FramesWhileBusy(o), 4);
     manager.TurnStep();
     manager.Update();
     EXPECT_EQ(manager.Count(), 0);
-    EXPECT_EQ(members.abilities.size(), 4u);
+    EXPECT_EQ(inReach->mana, 4);
 }
 
 TEST_F(ClusterTest, DrawsEachAnimationInItsOwnColour) {

@@ -7,7 +7,6 @@
 
 #include "game/bullet_movements.h"
 #include "game/fix_math.h"
-#include "game/pillar_bullet_bindings.h"
 #include "pillars/world_fixture.h"
 
 namespace {
@@ -301,12 +300,9 @@ TEST_F(PillarTest, CaughtBulletStopsOnTheGround) {
     EXPECT_EQ(b->movement, m);
 }
 
-// A real flight: the ballistic movement reports its steps through the
-// bullets' world binding to the battle's pillars.
+// A real flight: the ballistic movement reports its steps to the battle's
+// pillars.
 TEST_F(PillarTest, BallisticShotCrossingAColumnIsChanged) {
-    PillarBulletBindings<BulletWorld> world;
-    BulletWorld* previous = g_bulletWorld;
-    g_bulletWorld = &world;
     manager.Spawn(PillarManager::kForce, 150, 20, 2);  // [140, 160)
     auto* flight = new BallisticMovement(0, 0);
     flight->x = 100 * 256;
@@ -321,7 +317,6 @@ TEST_F(PillarTest, BallisticShotCrossingAColumnIsChanged) {
     // Steps end at 108, 116, ..., 140 (the fifth): the column turns 4 into 9.
     EXPECT_EQ(states, (std::vector<int>{4, 4, 4, 4, 9, 9, 9, 9, 9, 9}));
     EXPECT_EQ(ParticleRows(b.effectParticles, b.effectCount), (std::vector<int>{13, 14}));
-    g_bulletWorld = previous;
 }
 
 TEST_F(PillarTest, DrawsScaledSquaresDownTheView) {

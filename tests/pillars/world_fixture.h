@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "effects/battle_fixture.h"
+#include "game/ability_manager.h"
 #include "game/avatar.h"
 #include "game/avatar_list.h"
 #include "game/bullet.h"
 #include "game/bullet_manager.h"
-#include "game/engine_members.h"
 #include "game/pillar.h"
 #include "game/terrain.h"
+#include "support/battle_tables.h"
 #include "support/ground.h"
 
 // The battle generator with scripted answers (each taken modulo the bound);
@@ -34,17 +35,6 @@ public:
     }
     std::deque<uint32> script;
     std::vector<uint32> bounds;
-};
-
-struct AbilityCall {
-    int id;
-    Avatar* avatar;
-};
-
-class WorldMembers : public EngineMembers {
-public:
-    void AbilityApply(int id, Avatar* avatar) override { abilities.push_back({id, avatar}); }
-    std::vector<AbilityCall> abilities;
 };
 
 struct ScaleCall {
@@ -115,14 +105,24 @@ inline std::unique_ptr<Bullet> MakeBullet(int state, int32 x = 0, int32 y = 0, i
 inline PillarBounceMovement* Caught(Bullet* b) { return dynamic_cast<PillarBounceMovement*>(b->movement); }
 
 class WorldFixture : public BattleFixture {
+public:
+    // The ability catalogue's row that gives its target one mana.
+    static constexpr int kAbilityMana = 9;
+
 protected:
     static constexpr int kWidth = 400;
     static constexpr int kHeight = 300;
 
     void SetUp() override {
         BattleFixture::SetUp();
-        previousMembers = g_engineMembers;
-        g_engineMembers = &members;
+        // Ability kAbilityMana gives its target one mana (the others nothing).
+        std::vector<AbilityRow> rows(kAbilityMana + 1, AbilityRow{kAbilityCast, -1, 0, 0, 0, 0, 0, 0});
+        rows[kAbilityMana] = {kAbilityCast, 1, 1, 0, 1, 0, 0, 0};
+        WriteAbilityTables(resources.files, rows);
+        abilities.Load();
+        resources.opens.clear();  // the tests count their own tables' reads
+        previousAbilities = g_abilityManager;
+        g_abilityManager = &abilities;
         for (int row = 0; row < 16; ++row) bullets.particleFactories[row] = new RowParticleFactory(row);
         bullets.particleCount = 16;
         engine->bullets = &bullets;
@@ -141,7 +141,7 @@ protected:
         engine->weather = nullptr;
         engine->turnQueue = nullptr;
         engine->bullets = nullptr;
-        g_engineMembers = previousMembers;
+        g_abilityManager = previousAbilities;
         BattleFixture::TearDown();
     }
 
@@ -174,18 +174,15 @@ protected:
         return a;
     }
 
-    // The game's own bindings (installed before the recording ones).
-    EngineMembers* GameBindings() const { return previousMembers; }
-
     ScriptedLcg scripted;
-    WorldMembers members;
+    AbilityManager abilities;
     BulletManager bullets;  // its particle rows only
     WorldGraphics graphics;
     Terrain terrain;
     AvatarList avatars;
 
 private:
-    EngineMembers* previousMembers = nullptr;
+    AbilityManager* previousAbilities = nullptr;
 };
 
 #endif

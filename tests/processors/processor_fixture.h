@@ -1,7 +1,7 @@
-// A battle for the processor kinds: the bullets' doubles (archive in memory,
-// recording world, Engine), real avatars in a real avatar list standing on a
-// flat ground at row 400, an effect catalogue whose row 1 is a drift effect
-// (it keeps the spawn point), and a recorder of the abilities applied.
+// A battle for the processor kinds: the bullets' fixture (archive in memory,
+// Engine, the battle's avatar list), avatars standing on a flat ground at
+// row 400, an effect catalogue whose row 1 is a drift effect (it keeps the
+// spawn point), and an ability catalogue whose abilities 3 and 7 give mana.
 #ifndef ZARKEL_TESTS_PROCESSORS_PROCESSOR_FIXTURE_H
 #define ZARKEL_TESTS_PROCESSORS_PROCESSOR_FIXTURE_H
 
@@ -11,17 +11,10 @@
 #include <vector>
 
 #include "bullets/bullet_fixture.h"
+#include "game/ability_manager.h"
 #include "game/avatar.h"
 #include "game/avatar_list.h"
 #include "game/effect_drift.h"
-#include "game/engine_members.h"
-
-// Records AbilityApply; everything else as the game's bindings.
-class AbilityRecorder : public EngineMembers {
-public:
-    void AbilityApply(int id, Avatar* avatar) override { applied.push_back({id, avatar}); }
-    std::vector<std::pair<int, Avatar*>> applied;
-};
 
 class ProcessorFixture : public BulletFixture {
 protected:
@@ -30,8 +23,14 @@ protected:
     void SetUp() override {
         BulletFixture::SetUp();
         MakeTerrain([](int, int y) { return y >= kGround; });
-        previousMembers = g_engineMembers;
-        g_engineMembers = &recorder;
+        // Abilities 3 and 7 give their target 1 and 2 mana; the others nothing.
+        std::vector<AbilityRow> abilityRows(8, AbilityRow{kAbilityCast, -1, 0, 0, 0, 0, 0, 0});
+        abilityRows[3] = {kAbilityCast, 1, 1, 0, 1, 0, 0, 0};
+        abilityRows[7] = {kAbilityCast, 1, 1, 0, 2, 0, 0, 0};
+        WriteAbilityTables(archive.files, abilityRows);
+        abilities.Load();
+        previousAbilities = g_abilityManager;
+        g_abilityManager = &abilities;
         cat.movements.push_back({1, "flat"});
         archive.AddValues("flat", {0, 0});
         // Effect rows: 0 inert, 1 drift (no frames; keeps x, y).
@@ -50,13 +49,11 @@ protected:
         archive.Add("drift", drift);
         effects.Load();
         engine->effects = &effects;
-        engine->avatars = &avatars;
         engine->bullets = &manager;
     }
     void TearDown() override {
         engine->effects = nullptr;
-        engine->avatars = nullptr;
-        g_engineMembers = previousMembers;
+        g_abilityManager = previousAbilities;
         BulletFixture::TearDown();
     }
 
@@ -75,20 +72,8 @@ protected:
         for (size_t r = 1; r <= rows.size(); r++) {
             cat.definitions.push_back({0, 1, 0, static_cast<int>(r), 3, 8, 1, -1, -1});
         }
-        cat.WriteTo(archive);
+        cat.WriteTo(archive.files);
         manager.Load();
-    }
-
-    // A living avatar standing with its feet at (x, y).
-    Avatar* AddAvatar(int x, int y, int team) {
-        Avatar* a = new Avatar();
-        a->index = avatars.count;
-        a->x = x;
-        a->y = y;
-        a->hp = 100;
-        a->profile.team = team;
-        avatars.avatars[avatars.count++] = a;
-        return a;
     }
 
     // A bullet of `definition` at (px, py) with velocity (vx, vy) that has
@@ -113,11 +98,10 @@ protected:
     BulletCatalogues cat;
     EffectManager effects;
     BulletManager manager;
-    AvatarList avatars;
-    AbilityRecorder recorder;
+    AbilityManager abilities;
 
 private:
-    EngineMembers* previousMembers = nullptr;
+    AbilityManager* previousAbilities = nullptr;
 };
 
 #endif

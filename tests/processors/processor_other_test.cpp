@@ -65,12 +65,13 @@ TEST_F(OtherProcessorTest, MarkSetsTheOwnersMarkPointWithoutHarm) {
     Avatar* owner = AddAvatar(100, 399, 0);
     Avatar* other = AddAvatar(300, 399, 1);
     EXPECT_EQ(owner->markX, -1) << "a fresh avatar has no mark";
+    const int solid = SolidCells();
     Hit(kMark, owner, kHitAvatar, 300, 450, 512, -256);
     EXPECT_EQ(owner->markX, 300);
     EXPECT_EQ(owner->markY, 450);
     EXPECT_EQ(other->markX, -1);
     EXPECT_EQ(other->hp, 100);
-    EXPECT_TRUE(world.blasts.empty()) << "a mark neither damages nor carves";
+    EXPECT_EQ(SolidCells(), solid) << "a mark neither damages nor carves";
     EXPECT_EQ(DriftPoints(), (std::vector<std::pair<int, int>>{{300, 450}}));
     EXPECT_EQ(effects.Count(), 2);
 
@@ -153,26 +154,27 @@ TEST_F(OtherProcessorTest, AbilitiesReachTheLivingInTheArea) {
     Avatar* far = AddAvatar(500, 399, 1);
     Avatar* dead = AddAvatar(300, 399, 1);
     dead->state = kStateDead;
+    for (Avatar* a : {owner, near, far, dead}) a->mana = 0;
+    const int solid = SolidCells();
     Hit(kAbility, owner, kHitTerrain, 300, 399);
-    using Applied = std::vector<std::pair<int, Avatar*>>;
-    EXPECT_EQ(recorder.applied, (Applied{{3, near}, {7, near}})) << "each ability in order; not the far or the dead";
-    EXPECT_TRUE(world.blasts.empty()) << "blast flag 0";
-    EXPECT_EQ(engine->terrain->mask[static_cast<size_t>(kGround) * engine->terrain->terrainWidth + 300],
-              Terrain::kSolid)
-        << "nothing carved";
+    EXPECT_EQ(near->mana, 1 + 2) << "abilities 3 and 7, once each";
+    EXPECT_EQ(far->mana, 0);
+    EXPECT_EQ(dead->mana, 0);
+    EXPECT_EQ(owner->mana, 0);
+    EXPECT_EQ(near->hp, 100);
+    EXPECT_EQ(SolidCells(), solid) << "blast flag 0: nothing carved";
     EXPECT_EQ(effects.Count(), 1);
-    (void)far;
 }
 
 TEST_F(OtherProcessorTest, AbilityWithBlastCarvesFirst) {
     Avatar* target = AddAvatar(300, 399, 1);
+    target->mana = 0;
     Hit(kAbilityBlast, nullptr, kHitTerrain, 300, 399);
-    ASSERT_EQ(world.blasts.size(), 1u);
-    EXPECT_EQ(world.blasts[0], (std::vector<int>{300, 399, 40, 30}));
-    EXPECT_EQ(engine->terrain->mask[static_cast<size_t>(kGround) * engine->terrain->terrainWidth + 300], 0)
-        << "the crater";
-    ASSERT_EQ(recorder.applied.size(), 1u);
-    EXPECT_EQ(recorder.applied[0].second, target);
+    // The blast of (40, 30) round (300, 399), seen from the first row of
+    // ground below it.
+    EXPECT_EQ(Crater(300, kGround), (std::vector<int>{40, 29}));
+    EXPECT_LT(target->hp, 100) << "the blast";
+    EXPECT_EQ(target->mana, 1) << "then ability 3";
 }
 
 // --- fan ---------------------------------------------------------------------------
@@ -213,12 +215,13 @@ TEST_F(FanTest, SpreadsOverTheUpperHalfCircleOnFlatGround) {
         int row;
         std::vector<int> angles;
     } cases[] = {{kFan3, {45, 90, 135}}, {kFan1, {90}}, {kFan0, {}}};
+    const int solid = SolidCells();
     for (const Case& c : cases) {
         int first = manager.Count() + 1;  // after the parent
         Hit(c.row, nullptr, kHitTerrain, 300, 398);
         ExpectFan(first, 300, 399, c.angles);  // from the surface row
     }
-    EXPECT_TRUE(world.blasts.empty()) << "a fan neither blasts nor carves";
+    EXPECT_EQ(SolidCells(), solid) << "a fan neither blasts nor carves";
     EXPECT_EQ(effects.Count(), 1 + 0 + 2) << "the childless fan still spawns its effects";
 }
 
@@ -230,7 +233,6 @@ TEST_F(FanTest, InTheAirOpensFromTheHitPoint) {
 
 TEST_F(FanTest, FollowsTheSlope) {
     // Ground rising to the right.
-    delete engine->terrain;
     MakeTerrain([](int x, int y) { return y >= 400 - (x - 300) * 577 / 1000; });
     int surface = 0;
     ASSERT_EQ(engine->terrain->FindSurface(300, 399, &surface), 2);
@@ -252,13 +254,15 @@ TEST_F(FanTest, ChildrenBeyondTheLiveLimitAreDropped) {
 
 TEST_F(OtherProcessorTest, InertKindsReadTheirFileOnceAndDoNothing) {
     Avatar* a = AddAvatar(300, 399, 0);
+    const int solid = SolidCells();
     for (int row : {kInert5, kInert8, kInert9, kInert10}) {
         std::string file = "proc" + std::to_string(row) + ".txt";
         Hit(row, a, kHitAvatar, 300, 390);
         Hit(row, a, kHitAvatar, 300, 390);
         EXPECT_EQ(archive.opens[file], 1) << file;
     }
-    EXPECT_TRUE(world.blasts.empty());
+    EXPECT_EQ(a->hp, 100) << "no blast";
+    EXPECT_EQ(SolidCells(), solid);
     EXPECT_EQ(effects.Count(), 0);
     EXPECT_EQ(a->x, 300);
     EXPECT_EQ(a->markX, -1);

@@ -2,7 +2,11 @@
 // craters on the picture and the mask; the debris of a blast.
 #include <cstring>
 
+#include "game/effect_burst.h"
 #include "game/effect_manager.h"
+#include "game/engine.h"
+#include "support/fake_images.h"
+#include "support/memory_resources.h"
 #include "terrain/terrain_fixture.h"
 
 namespace {
@@ -200,14 +204,53 @@ demo_terrain::TerrainFile SolidFile(int size) {
     return f;
 }
 
-class FakeEffects : public TerrainEffectSink {
+// The battle's real effect manager with a catalogue whose row 7 (the
+// terrain file's debris effect) is a one-group burst of 2 x 2 sprites, on an
+// Engine installed as g_engine. No global generator: each particle flies
+// straight back against the blast's (vx, vy) at a quarter of its speed bound.
+class DebrisBattle {
 public:
-    struct Spawned {
-        int row;
-        EffectParams params;
-    };
-    std::vector<Spawned> spawns;
-    void Spawn(int row, const EffectParams* params) override { spawns.push_back({row, *params}); }
+    DebrisBattle() : previousResources(g_resourceManager), previousEngine(g_engine) {
+        DataWriter catalogue(DataForm::Text);
+        catalogue.U16(8);
+        for (int row = 0; row < 8; ++row) {
+            catalogue.U16(row == 7 ? kEffectMultiBurst : kEffectNull);
+            catalogue.String(row == 7 ? "e-data/debris" : "-");
+        }
+        archive.Add("e-data/effect", catalogue);
+        // One group, lifetime 40: a 2 x 2 frame, sequence {0}, colour, step, jitter 0.
+        DataWriter debris(DataForm::Binary);
+        debris.U16(1);
+        debris.U16(40);
+        debris.U16(1);
+        DataPicture frame = SolidPicture(2, 2);
+        debris.Image(&frame, "");
+        debris.S16(1);
+        debris.S16(1);
+        debris.U16(1);
+        debris.U16(0);
+        debris.U16(4);
+        debris.U32(0xFF000000u);
+        for (int i = 0; i < 3; ++i) debris.S32(0);
+        archive.Add("e-data/debris", debris);
+        g_resourceManager = &archive;
+        effects.Load();
+        engine.effects = &effects;
+        g_engine = &engine;
+    }
+    ~DebrisBattle() {
+        engine.effects = nullptr;
+        g_engine = previousEngine;
+        g_resourceManager = previousResources;
+    }
+    MemoryResources archive;
+    FakeImageSource images;
+    EffectManager effects;
+    Engine engine;
+
+private:
+    ResourceManager* previousResources;
+    Engine* previousEngine;
 };
 
 }  // namespace
@@ -280,17 +323,18 @@ TEST_F(TerrainTest, ExplodeThrowsDebrisSizedByTheGroundRemoved) {
         SCOPED_TRACE(c.radius);
         Terrain t;
         LoadTerrain(t, demo_terrain::WriteTerrainFile(SolidFile(128)));
-        FakeEffects effects;
-        t.effects = &effects;
+        DebrisBattle battle;
         t.Explode(64, 64, c.radius, c.radius, -300, 400);
-        ASSERT_EQ(effects.spawns.size(), 1u);
-        const FakeEffects::Spawned& s = effects.spawns[0];
-        EXPECT_EQ(s.row, 7);
-        EXPECT_EQ(s.params.x, 64);
-        EXPECT_EQ(s.params.y, 64);
-        EXPECT_EQ(s.params.vx, -300);
-        EXPECT_EQ(s.params.vy, 400);
-        EXPECT_EQ(s.params.value, 0);
-        EXPECT_EQ(s.params.count, c.count);
+        ASSERT_EQ(battle.effects.Count(), 1);
+        auto* debris = dynamic_cast<MultiBurstEffect*>(battle.effects.Get(0));
+        ASSERT_NE(debris, nullptr) << "row 7, the file's debris effect";
+        EXPECT_EQ(debris->lifetime, 40) << "the record's value is 0: the table's lifetime holds";
+        ASSERT_EQ(debris->groups[0].particles.size(), static_cast<size_t>(c.count));
+        for (const BurstParticle& q : debris->groups[0].particles) {
+            EXPECT_EQ(q.x, 64);
+            EXPECT_EQ(q.y, 64);
+            EXPECT_GT(q.vx, 0) << "back against vx -300";
+            EXPECT_LT(q.vy, 0) << "back against vy 400";
+        }
     }
 }

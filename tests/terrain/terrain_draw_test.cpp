@@ -2,9 +2,10 @@
 // the minimap's sampling, dirty tiles and combatant dots.
 #include <tuple>
 
+#include "game/avatar.h"
+#include "game/avatar_list.h"
 #include "game/battle_setup.h"
 #include "game/engine.h"
-#include "game/engine_members.h"
 #include "terrain/terrain_fixture.h"
 
 using demo_terrain::BackgroundFile;
@@ -188,18 +189,37 @@ TEST_F(TerrainTest, MinimapUsesTheFilesPlacementAndLeavesNoGaps) {
 
 namespace {
 
-struct FakeAvatar {
-    int team, x, y, state;
+struct PlacedAvatar {
+    int team, x, y;
+    bool dead;
 };
 
-class FakeAvatars : public TerrainAvatarView {
+// The battle's avatar list holding real avatars placed by hand, on an Engine
+// installed as g_engine while it lives.
+class BattleAvatars {
 public:
-    std::vector<FakeAvatar> list;
-    int GetAvatarCount() override { return static_cast<int>(list.size()); }
-    int GetAvatarTeam(int i) override { return list[i].team; }
-    int GetAvatarX(int i) override { return list[i].x; }
-    int GetAvatarY(int i) override { return list[i].y; }
-    int GetAvatarState(int i) override { return list[i].state; }
+    explicit BattleAvatars(const std::vector<PlacedAvatar>& placed) : previous(g_engine) {
+        for (const PlacedAvatar& p : placed) {
+            Avatar* a = new Avatar();
+            a->index = list.count;
+            a->profile.team = p.team;
+            a->x = p.x;
+            a->y = p.y;
+            if (p.dead) a->state = kStateDead;
+            list.avatars[list.count++] = a;
+        }
+        engine.avatars = &list;
+        g_engine = &engine;
+    }
+    ~BattleAvatars() {
+        g_engine = previous;
+        engine.avatars = nullptr;
+    }
+    Engine engine;
+    AvatarList list;
+
+private:
+    Engine* previous;
 };
 
 }  // namespace
@@ -212,18 +232,16 @@ TEST_F(TerrainTest, MinimapDotsFollowTeamsModesAndEdges) {
     f.minimapY = 4;
     Terrain t;
     LoadTerrain(t, demo_terrain::WriteTerrainFile(f));
-    FakeAvatars avatars;
-    avatars.list = {
-        {1, 400, 200, 0},   // current: dot at (100, 50 + 27)
-        {2, 40, 40, 1},     // other team: (10, 37)
-        {1, 800, 300, 0},   // team mate: (200, 102)
-        {2, 600, 300, 8},   // dead: no dot
-        {2, 4, 300, 0},     // dx = 1: too close to the left edge
-        {1, 1012, 300, 0},  // dx = 253: the last column a dot fits
-        {1, 1016, 300, 0},  // dx = 254: too close to the right edge
-        {2, 500, 676, 0},   // dy = 169 + 27 = 196: too close to the bottom
-    };
-    t.avatars = &avatars;
+    BattleAvatars battle({
+        {1, 400, 200, false},   // current: dot at (100, 50 + 27)
+        {2, 40, 40, false},     // other team: (10, 37)
+        {1, 800, 300, false},   // team mate: (200, 102)
+        {2, 600, 300, true},    // dead: no dot
+        {2, 4, 300, false},     // dx = 1: too close to the left edge
+        {1, 1012, 300, false},  // dx = 253: the last column a dot fits
+        {1, 1016, 300, false},  // dx = 254: too close to the right edge
+        {2, 500, 676, false},   // dy = 169 + 27 = 196: too close to the bottom
+    });
     const uint32_t green = 0xBB00FF00u, red = 0xBBFF0000u;
     struct Case {
         int mode;
@@ -256,53 +274,18 @@ TEST_F(TerrainTest, MinimapDotsFollowTeamsModesAndEdges) {
     }
 }
 
-namespace {
-
-// Engine bindings answering for two avatars, as the battle's list would.
-class TwoAvatars : public EngineMembers {
-public:
-    struct Data {
-        int x, y, state;
-        AvatarProfile profile;
-    };
-    Data data[2] = {};
-    TwoAvatars() : previous(g_engineMembers) { g_engineMembers = this; }
-    ~TwoAvatars() override { g_engineMembers = previous; }
-    int AvatarListCount(AvatarList*) override { return 2; }
-    Avatar* AvatarListGet(AvatarList*, int i) override {
-        return i >= 0 && i < 2 ? reinterpret_cast<Avatar*>(&data[i]) : nullptr;
-    }
-    int AvatarX(Avatar* a) override { return Of(a).x; }
-    int AvatarY(Avatar* a) override { return Of(a).y; }
-    int AvatarGetCurrentState(Avatar* a) override { return Of(a).state; }
-    const AvatarProfile* AvatarProfileOf(Avatar* a) override { return &Of(a).profile; }
-
-private:
-    static Data& Of(Avatar* a) { return *reinterpret_cast<Data*>(a); }
-    EngineMembers* previous;
-};
-
-}  // namespace
-
-TEST_F(TerrainTest, MinimapReadsTheBattlesAvatarsByDefault) {
+TEST_F(TerrainTest, MinimapWithoutABattleShowsNoDots) {
     Terrain t;
     LoadTerrain(t, demo_terrain::WriteTerrainFile(MakeTerrainFile(1024, 800, 64, 512, 0xFF000000u)));
-    TwoAvatars members;
-    members.data[0] = {400, 200, 0, {}};
-    members.data[0].profile.team = 3;
-    members.data[1] = {40, 40, 0, {}};
-    members.data[1].profile.team = 4;
-    Engine engine;
-    int listStandIn = 0;
-    engine.avatars = reinterpret_cast<AvatarList*>(&listStandIn);
-    Engine* previousEngine = g_engine;
-    g_engine = &engine;
-    RecordingScreen g;
-    t.DrawMinimap(&g, 0, 0, 1, 0);
-    g_engine = previousEngine;
-    engine.avatars = nullptr;
-    // Base y = ((198 - 128) x 3) / 4 = 52; the current combatant (1) is green.
-    ASSERT_EQ(g.rects.size(), 2u);
-    EXPECT_EQ(std::tie(g.rects[0].x, g.rects[0].y, g.rects[0].colour), std::make_tuple(98, 50 + 52 - 2, 0xBBFF0000u));
-    EXPECT_EQ(std::tie(g.rects[1].x, g.rects[1].y, g.rects[1].colour), std::make_tuple(8, 10 + 52 - 2, 0xBB00FF00u));
+    for (bool withEngine : {false, true}) {
+        SCOPED_TRACE(withEngine);
+        BattleAvatars battle({{1, 400, 200, false}});
+        battle.engine.avatars = nullptr;  // an Engine between battles
+        if (!withEngine) g_engine = nullptr;
+        RecordingScreen g;
+        t.DrawMinimap(&g, 0, 0, 0, 0);
+        EXPECT_EQ(g.images.size(), 1u);
+        EXPECT_TRUE(g.rects.empty());
+        battle.engine.avatars = &battle.list;
+    }
 }
