@@ -14,7 +14,7 @@
 #include "game/avatar_database.h"
 #include "game/avatar_list.h"
 #include "game/engine.h"
-#include "game/engine_members.h"
+#include "game/battle_setup.h"
 #include "game/terrain.h"
 #include "library/random_generator.h"
 

@@ -3,7 +3,8 @@
 
 #include "game/avatar.h"
 #include "game/avatar_database.h"
-#include "game/engine_members.h"
+#include "game/ability_manager.h"
+#include "game/battle_setup.h"
 
 AvatarList::AvatarList()
     : count(0), worldWidth(0), worldHeight(0), viewX(0), viewY(0), scrollX(0), scrollY(0), viewWidth(0), viewHeight(0) {
@@ -117,5 +118,5 @@ void HitAvatarCallback(Avatar* avatar, int distanceSquared, const void* user) {
 }
 
 void ApplyAbilityCallback(Avatar* avatar, int, const void* user) {
-    g_engineMembers->AbilityApply(*static_cast<const int*>(user), avatar);
+    if (g_abilityManager) g_abilityManager->Apply(*static_cast<const int*>(user), avatar);
 }

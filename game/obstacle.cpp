@@ -1,11 +1,11 @@
 #include "game/obstacle.h"
 
+#include "game/ability_manager.h"
 #include "game/avatar.h"
 #include "game/avatar_list.h"
 #include "game/data_reader.h"
 #include "game/effect_world.h"
 #include "game/engine.h"
-#include "game/engine_members.h"
 #include "game/fix_math.h"
 #include "game/owned_array.h"
 #include "game/terrain.h"
@@ -438,7 +438,7 @@ void ObstacleKind2::Update() {
                 int left = f.x - w / 2, top = f.y - h / 2;
                 int body = avatar->y - kAvatarBodyLift;
                 if (left < avatar->x && avatar->x < left + w && top < body && body < top + h) {
-                    g_engineMembers->AbilityApply(abilityId, avatar);
+                    if (g_abilityManager) g_abilityManager->Apply(abilityId, avatar);
                     break;
                 }
             }

@@ -7,9 +7,7 @@
 
 void AiTest::SetUp() {
     previousEngine = g_engine;
-    previousMembers_ = g_engineMembers;
     g_engine = &engine;
-    g_engineMembers = &members;
     engine.terrain = &terrain;
     engine.avatars = &list;
     engine.battleRandom = &random;
@@ -17,7 +15,8 @@ void AiTest::SetUp() {
     engine.worldWidth = kWidth;
     engine.worldHeight = kHeight;
     engine.running = 1;
-    engine.moveBudget = 100;
+    engine.moveBudget = kMoveBudget;
+    engine.storedPower = -1;  // no shot yet
     engine.wind = 0;
     engine.currentIndex = 0;
     engine.turnState = ComputerControl;
@@ -30,7 +29,7 @@ void AiTest::TearDown() {
     engine.avatars = nullptr;
     engine.battleRandom = nullptr;
     engine.controllerList = nullptr;
-    g_engineMembers = previousMembers_;
+    engine.turnQueue = nullptr;
     g_engine = previousEngine;
 }
 
@@ -59,6 +58,14 @@ void AiTest::Place(const std::vector<Combatant>& combatants) {
         for (int32& id : s.profile.items) id = -1;
     }
     list.Create(&setup);
+    TurnQueueSetup order{};
+    for (int i = 0; i < setup.count; ++i) {
+        order.ids[i] = i;
+        order.teams[i] = setup.entries[i].profile.team;
+    }
+    order.count = setup.count;
+    queue.Init(&order);
+    engine.turnQueue = &queue;
     for (int i = 0; i < list.Count(); ++i) {
         list.Get(i)->launchX = AvatarDatabase::kFeetX;  // no launch offset
         list.Get(i)->launchY = AvatarDatabase::kFeetY;
@@ -78,4 +85,11 @@ int AiTest::RunUntil(AiController& c, const std::function<bool()>& done, int lim
         if (done()) return frame;
     }
     return -1;
+}
+
+std::vector<FiredShot> AiTest::Fires() const {
+    if (engine.storedPower == -1) return {};
+    const Avatar* shooter = list.Get(engine.currentIndex);
+    int angle = shooter ? shooter->facing.RotateByFacing(engine.storedAngle).value : engine.storedAngle;
+    return {{engine.storedPower, angle, engine.endOfTurnDelay}};
 }

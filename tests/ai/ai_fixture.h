@@ -1,7 +1,7 @@
 // Fixtures of the computer-opponent tests: a battle Engine installed as
 // g_engine on a hand-made terrain mask (flat ground unless a test reshapes
-// it), a real avatar list, a seeded battle generator, and engine bindings
-// that walk the real avatars and record every shot fired.
+// it), a real avatar list and turn order, and a seeded battle generator. The
+// controller's steps and its shot are read back from the Engine.
 #ifndef ZARKEL_TESTS_AI_FIXTURE_H
 #define ZARKEL_TESTS_AI_FIXTURE_H
 
@@ -15,39 +15,12 @@
 #include "game/avatar.h"
 #include "game/avatar_list.h"
 #include "game/engine.h"
-#include "game/engine_members.h"
+#include "game/turn_queue.h"
 #include "game/terrain.h"
 #include "library/random_generator.h"
 
 struct FiredShot {
     int power, angle, delay;
-};
-
-class AiMembers : public EngineMembers {
-public:
-    Avatar* AvatarListGet(AvatarList* l, int i) override { return l->Get(i); }
-    int AvatarListCount(AvatarList* l) override { return l->Count(); }
-    bool AvatarWalkStep(Avatar* a, bool left) override {
-        walks.push_back(left);
-        return a->WalkStep(left) != 0;
-    }
-    void AvatarFace(Avatar* a, bool left) override { a->Face(left); }
-    int AvatarHasStatus(Avatar* a, int s) override { return a->HasStatus(s) ? 1 : 0; }
-    const AvatarProfile* AvatarProfileOf(Avatar* a) override { return &a->profile; }
-    void Fire(Engine* e, int power, Angle angle, int delay) override {
-        fires.push_back({power, angle.value, delay});
-        e->turnState = ShotInProgress;  // as the real shot does
-    }
-    // The turn machine's view of the avatars and controllers.
-    int AvatarX(Avatar* a) override { return a->x; }
-    int AvatarY(Avatar* a) override { return a->y; }
-    int AvatarGetCurrentState(Avatar* a) override { return a->GetCurrentState(); }
-    Angle AvatarFacing(Avatar* a) override { return a->facing; }
-    int AvatarGetTurnDelay(Avatar* a) override { return a->GetTurnDelay(); }
-    void AiRun(AiController* c) override { c->Run(); }
-
-    std::vector<bool> walks;  // true = a step to the left
-    std::vector<FiredShot> fires;
 };
 
 struct Combatant {
@@ -82,13 +55,18 @@ protected:
     AvatarList list;
     AiList aiList;
     LcgRandomGenerator random;
-    AiMembers members;
+    TurnQueue queue;  // the placed avatars, combatant 0 in front
 
-    // The bindings installed before the test: the game's own.
-    EngineMembers* previousMembers() const { return previousMembers_; }
+    static constexpr int kMoveBudget = 100;
+    // Walking steps taken since SetUp or ResetSteps: each costs 5 of the
+    // move budget on plain ground.
+    int Steps() const { return (kMoveBudget - engine.moveBudget) / 5; }
+    void ResetSteps() { engine.moveBudget = kMoveBudget; }
+    // The shot fired since SetUp, read back from the Engine: its power, its
+    // angle from the shooter's facing made absolute again, and its delay.
+    std::vector<FiredShot> Fires() const;
 
 private:
-    EngineMembers* previousMembers_ = nullptr;
     Engine* previousEngine = nullptr;
 };
 

@@ -19,7 +19,7 @@ TEST_F(AiCommandTest, WalkOfThreeStepsTakesFourExecutions) {
         bool left;
     } cases[] = {{1, 3, false}, {0, -3, true}};
     for (const Case& k : cases) {
-        members.walks.clear();
+        ResetSteps();
         int x = list.Get(0)->x;
         AiCommand walk{kAiWalk, k.direction, 3};
         for (int i = 0; i < 3; ++i) {
@@ -28,8 +28,8 @@ TEST_F(AiCommandTest, WalkOfThreeStepsTakesFourExecutions) {
         }
         EXPECT_EQ(c.ExecuteCommand(walk, true), 1);
         EXPECT_EQ(c.stepCounter, 0);
-        ASSERT_EQ(members.walks.size(), 3u);
-        for (bool left : members.walks) EXPECT_EQ(left, k.left);
+        ASSERT_EQ(Steps(), 3);
+        EXPECT_EQ(list.Get(0)->facing.FacesLeft(), k.left);
         EXPECT_EQ(list.Get(0)->x, x + k.dx);
     }
 }
@@ -39,16 +39,16 @@ TEST_F(AiCommandTest, FireAndEndTurnWaitWhileTheAvatarIsBusy) {
     list.Get(0)->state = kStateFall;
     EXPECT_EQ(c.ExecuteCommand(fire, false), 0);
     EXPECT_EQ(c.ExecuteCommand(end, false), 0);
-    EXPECT_TRUE(members.fires.empty());
+    EXPECT_TRUE(Fires().empty());
     EXPECT_EQ(engine.turnState, ComputerControl);
 
     list.Get(0)->state = kStateWalk;  // a walking avatar may fire, not end its turn
     EXPECT_EQ(c.ExecuteCommand(end, true), 0);
     EXPECT_EQ(c.ExecuteCommand(fire, true), 1);
-    ASSERT_EQ(members.fires.size(), 1u);
-    EXPECT_EQ(members.fires[0].power, 230);  // the aim error may pass the gauge's top
-    EXPECT_EQ(members.fires[0].angle, 45);
-    EXPECT_EQ(members.fires[0].delay, 0);
+    ASSERT_EQ(Fires().size(), 1u);
+    EXPECT_EQ(Fires()[0].power, 230);  // the aim error may pass the gauge's top
+    EXPECT_EQ(Fires()[0].angle, 45);
+    EXPECT_EQ(Fires()[0].delay, 0);
 
     list.Get(0)->state = kStateStand;
     engine.endOfTurnDelay = 70;
@@ -69,13 +69,14 @@ TEST_F(AiCommandTest, RunExecutesTheQueueInOrder) {
     c.AddCommand(kAiEndTurn, 0, 0);
     c.runState = 2;  // the queue is ready
     std::vector<std::string> seen;
-    size_t walks = 0, fires = 0;
+    int walks = 0;
+    size_t fires = 0;
     bool ended = false;
     for (int frame = 0; frame < 40 && c.runState != 0; ++frame) {
         c.Run();
         list.UpdateAll();
-        if (members.walks.size() > walks) seen.push_back("walk"), walks = members.walks.size();
-        if (members.fires.size() > fires) seen.push_back("fire"), fires = members.fires.size();
+        if (Steps() > walks) seen.push_back("walk"), walks = Steps();
+        if (Fires().size() > fires) seen.push_back("fire"), fires = Fires().size();
         if (!ended && engine.turnState == EndTurnState) seen.push_back("end"), ended = true;
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"walk", "walk", "walk", "fire", "end"}));
@@ -99,12 +100,12 @@ TEST_F(AiCommandTest, PausedBattleHoldsTheComputerTurn) {
     c.runState = 2;
     engine.running = 0;
     for (int i = 0; i < 5; ++i) c.Run();
-    EXPECT_TRUE(members.walks.empty());
+    EXPECT_EQ(Steps(), 0);
     EXPECT_EQ(c.runState, 2);
     EXPECT_EQ(c.stepCounter, 0);
     engine.running = 1;
     c.Run();
-    EXPECT_EQ(members.walks.size(), 1u);
+    EXPECT_EQ(Steps(), 1);
 }
 
 TEST_F(AiTest, TurnMachineHandsTheTurnToTheController) {
@@ -132,9 +133,9 @@ TEST_F(AiTest, TurnMachineHandsTheTurnToTheController) {
     engine.turnQueue = nullptr;
     EXPECT_TRUE(computerTurn);
     EXPECT_EQ(engine.moveBudget, 100);  // the profile's move points
-    ASSERT_EQ(members.fires.size(), 1u);
-    EXPECT_EQ(members.fires[0].angle, c.lastAngle);
-    EXPECT_EQ(members.fires[0].power, c.lastPower);
+    ASSERT_EQ(Fires().size(), 1u);
+    EXPECT_EQ(Fires()[0].angle, c.lastAngle);
+    EXPECT_EQ(Fires()[0].power, c.lastPower);
     EXPECT_EQ(queue.turnsTaken, 1);
     EXPECT_EQ(queue.Front(), 1);
     EXPECT_LT(frames, 100);

@@ -106,14 +106,15 @@ TEST_F(AiTest, ControllerNearTheEdgeWalksThenFires) {
     Seed(42);
     AiControllerC c;
     c.Attach(list.Get(0));
-    int frames = RunUntil(c, [&] { return !members.fires.empty(); });
+    int frames = RunUntil(c, [&] { return !Fires().empty(); });
     ASSERT_GT(frames, 0);
-    EXPECT_EQ(members.walks, (std::vector<bool>{false, false}));
+    EXPECT_EQ(Steps(), 2);
+    EXPECT_FALSE(list.Get(0)->facing.FacesLeft()) << "both steps to the right";
     EXPECT_EQ(list.Get(0)->x, 5);
     EXPECT_EQ(engine.moveBudget, 90);
-    ASSERT_EQ(members.fires.size(), 1u);
-    EXPECT_EQ(members.fires[0].angle, c.lastAngle);
-    EXPECT_EQ(members.fires[0].power, c.lastPower);
+    ASSERT_EQ(Fires().size(), 1u);
+    EXPECT_EQ(Fires()[0].angle, c.lastAngle);
+    EXPECT_EQ(Fires()[0].power, c.lastPower);
     bool candidate = false;
     for (int i = 0; i < c.candidateCount; ++i) {
         const ShotCandidate& s = c.candidates[i];

@@ -64,8 +64,8 @@ TEST_F(AiTest, NoEnemyEndsTheTurnWithoutMoving) {
     c.Attach(list.Get(0));
     c.hitFlag = 1;
     ASSERT_GT(RunUntil(c, [&] { return engine.turnState == EndTurnState; }), 0);
-    EXPECT_TRUE(members.walks.empty());
-    EXPECT_TRUE(members.fires.empty());
+    EXPECT_EQ(Steps(), 0);
+    EXPECT_TRUE(Fires().empty());
     EXPECT_EQ(list.Get(0)->x, 300);
     EXPECT_EQ(engine.endOfTurnDelay, 0);
     EXPECT_EQ(c.hitFlag, 0);
@@ -212,27 +212,23 @@ TEST_F(AiTest, CreateAiPicksTheClassByIdAndName) {
     }
 }
 
-TEST_F(AiTest, GameBindingsMakeAttachRunAndDeleteControllers) {
+TEST_F(AiTest, ControllersAreMadeAttachedRunAndDeleted) {
     Place({{300, 0, 90, "ZOB"}, {500, 1}});
-    EngineMembers* game = previousMembers();
-    AvatarAiHooks* previous = g_avatarAiHooks;
-    AiList* made = game->NewAiList();
-    EXPECT_EQ(g_avatarAiHooks, AiList::AvatarHooks());
-    AiController* c = game->CreateAi(0, 0);
+    AiList* made = new AiList();
+    AiController* c = CreateAi(0, 0);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->aimErrorRange, 90);
-    EXPECT_EQ(game->CreateAi(5, 1), nullptr);
-    game->AiAttach(c, list.Get(0));
+    EXPECT_EQ(CreateAi(5, 1), nullptr);
+    c->Attach(list.Get(0));
     EXPECT_EQ(list.Get(0)->controller, c);
-    game->AiListAdd(made, c);
+    made->Add(c);
     made->Broadcast(kAiEventMoved, 1, 2);
     EXPECT_EQ(c->ringWrite, 1);
-    game->AiRun(c);
+    c->Run();
     EXPECT_EQ(c->runState, 1);
-    game->AiShutdown(c);
-    game->AiListClear(made);
+    c->Shutdown();
+    made->Clear();
     EXPECT_EQ(made->count, 0);
-    game->Delete(c);
-    game->Delete(made);
-    g_avatarAiHooks = previous;
+    delete c;
+    delete made;
 }

@@ -6,9 +6,8 @@
 
 void AvatarBattleTest::SetUp() {
     previousEngine = g_engine;
-    previousMembers = g_engineMembers;
     g_engine = &engine;
-    g_engineMembers = &members;
+    engine.chosenAbilityId = kCastAbility;
     g_avatarAiHooks = &hooks;
     engine.terrain = &terrain;
     engine.battleRandom = &random;
@@ -22,7 +21,6 @@ void AvatarBattleTest::TearDown() {
     engine.terrain = nullptr;
     engine.battleRandom = nullptr;
     g_avatarAiHooks = nullptr;
-    g_engineMembers = previousMembers;
     g_engine = previousEngine;
 }
 

@@ -15,29 +15,12 @@
 #include "game/avatar.h"
 #include "game/avatar_list.h"
 #include "game/engine.h"
-#include "game/engine_members.h"
+#include "support/ability_table.h"
 #include "game/terrain.h"
 #include "library/random_generator.h"
 
 struct RecordedEvent {
     int type, a, b;
-};
-
-class RecordingMembers : public EngineMembers {
-public:
-    void FireSpread(Engine*, Avatar* shooter, int x, int y) override { shots.push_back({shooter, x, y}); }
-    void ApplyCurrentSkill(Engine*, Avatar* target, int x, int y) override { casts.push_back({target, x, y}); }
-    void AbilityApply(int id, Avatar* avatar) override { abilities.push_back({id, avatar}); }
-    struct Call {
-        Avatar* avatar;
-        int x, y;
-    };
-    struct Ability {
-        int id;
-        Avatar* avatar;
-    };
-    std::vector<Call> shots, casts;
-    std::vector<Ability> abilities;
 };
 
 class RecordingHooks : public AvatarAiHooks {
@@ -82,12 +65,18 @@ protected:
     Terrain terrain;
     LcgRandomGenerator random;
     LcgRandomGenerator reference;  // the same sequence, for expected draws
-    RecordingMembers members;
+    // Records the abilities applied; a cast applies the engine's chosen
+    // ability, row kCastAbility.
+    AbilityTable members;
+    static constexpr int kCastAbility = 31;
+    // Shots fired since the last ClearShots: each one takes one from the
+    // engine's volley count.
+    int Shots() const { return -engine.volleyShotsLeft; }
+    void ClearShots() { engine.volleyShotsLeft = 0; }
     RecordingHooks hooks;
     std::vector<std::unique_ptr<Avatar>> made;
 
 private:
-    EngineMembers* previousMembers = nullptr;
     Engine* previousEngine = nullptr;
 };
 

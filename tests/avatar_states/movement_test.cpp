@@ -244,8 +244,7 @@ TEST_F(AvatarStates, AttackFiresOneShotPerLoopThenReturns) {
     EXPECT_EQ(avatar->state, kStateAttackWindUp);
     int frames = UpdateUntil(avatar, kAvatarStand, 20);
     EXPECT_EQ(frames, 4);  // wind-up, two loops, recovery
-    ASSERT_EQ(members.shots.size(), 2u);
-    EXPECT_EQ(members.shots[0].avatar, avatar);
+    ASSERT_EQ(Shots(), 2);
     EXPECT_EQ(avatar->a, 0) << "the stand counter restarts";
 }
 
@@ -254,7 +253,7 @@ TEST_F(AvatarStates, HurtDuringAttackResumesOnlyWithShotsLeft) {
     avatar->StartAttack(3);
     avatar->Update();
     avatar->Update();  // first shot out
-    ASSERT_EQ(members.shots.size(), 1u);
+    ASSERT_EQ(Shots(), 1);
     avatar->Hurt(10);
     EXPECT_EQ(avatar->state, kStateHurt);
     avatar->Update();
@@ -262,9 +261,9 @@ TEST_F(AvatarStates, HurtDuringAttackResumesOnlyWithShotsLeft) {
     EXPECT_EQ(avatar->a, 1);
     EXPECT_EQ(avatar->b, 3);
     UpdateUntil(avatar, kAvatarStand, 30);
-    EXPECT_EQ(members.shots.size(), 3u);
+    EXPECT_EQ(Shots(), 3);
 
-    members.shots.clear();
+    ClearShots();
     avatar->StartAttack(1);
     avatar->Update();
     avatar->Update();  // the only shot out: recovery
@@ -272,7 +271,7 @@ TEST_F(AvatarStates, HurtDuringAttackResumesOnlyWithShotsLeft) {
     avatar->Hurt(10);
     avatar->Update();
     EXPECT_EQ(avatar->GetCurrentState(), kAvatarStand);
-    EXPECT_EQ(members.shots.size(), 1u);
+    EXPECT_EQ(Shots(), 1);
 }
 
 TEST_F(AvatarStates, CastAppliesTheSkillAtTheEnd) {
@@ -280,8 +279,9 @@ TEST_F(AvatarStates, CastAppliesTheSkillAtTheEnd) {
     avatar->StartCast();
     EXPECT_EQ(avatar->GetCurrentState(), kAvatarCast);
     avatar->Update();
-    ASSERT_EQ(members.casts.size(), 1u);
-    EXPECT_EQ(members.casts[0].avatar, avatar);
+    ASSERT_EQ(members.abilities.size(), 1u);
+    EXPECT_EQ(members.abilities[0].id, kCastAbility);
+    EXPECT_EQ(members.abilities[0].avatar, avatar);
     EXPECT_EQ(avatar->GetCurrentState(), kAvatarStand);
 }
 

@@ -4,7 +4,6 @@
 
 #include "bullet_fixture.h"
 #include "game/bullet_animators.h"
-#include "game/bullet_bindings.h"
 #include "game/bullet_movements.h"
 #include "game/bullet_particles.h"
 #include "game/bullet_processors.h"
@@ -91,16 +90,6 @@ TEST_F(BulletManagerTest, DefinitionFieldsReachTheBullet) {
     EXPECT_EQ(manager.CreateBullet(nullptr, 6, 0, 0, 0, 0), nullptr) << "definition outside the table";
     EXPECT_EQ(manager.CreateBullet(nullptr, -1, 0, 0, 0, 0), nullptr);
     EXPECT_EQ(manager.Count(), 1);
-}
-
-TEST_F(BulletManagerTest, EngineFiringWithoutAChosenShotFiresRowZero) {
-    Load();
-    BulletBindings<EngineMembers> bindings;
-    bindings.BulletsFire(&manager, nullptr, -1, 10, 20, 8, Angle(0));
-    ASSERT_EQ(bindings.BulletsLiveCount(&manager), 1);
-    EXPECT_EQ(manager.Get(0)->elementState, 1) << "definition 0";
-    bindings.BulletsFire(&manager, nullptr, 99, 10, 20, 8, Angle(0));
-    EXPECT_EQ(manager.Count(), 1) << "a row outside the table makes no shot";
 }
 
 TEST_F(BulletManagerTest, IgnoresSpawnAtCapacity) {

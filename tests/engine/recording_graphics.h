@@ -1,5 +1,6 @@
-// A drawing target whose 2D context only records the clip calls into the
-// shared log, so the Engine's clip can be checked between its layers.
+// A drawing target whose 2D context only records the clip calls and the
+// filled rectangles into the shared log, so the Engine's clip can be checked
+// around its layers.
 #ifndef ZARKEL_TESTS_ENGINE_RECORDING_GRAPHICS_H
 #define ZARKEL_TESTS_ENGINE_RECORDING_GRAPHICS_H
 
@@ -23,6 +24,11 @@ public:
     void ClearClip() override { log->push_back("ClearClip"); }
     void SetClip(const Rect& r) override {
         log->push_back("SetClip " + std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) +
+                       " " + std::to_string(r.height));
+    }
+
+    void FillRect(const Rect& r) override {
+        log->push_back("FillRect " + std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) +
                        " " + std::to_string(r.height));
     }
 

@@ -16,9 +16,9 @@
 #include "game/avatar_list.h"
 #include "game/bullet.h"
 #include "game/bullet_manager.h"
-#include "game/engine_members.h"
 #include "game/pillar.h"
 #include "game/terrain.h"
+#include "support/ability_table.h"
 #include "support/ground.h"
 
 // The battle generator with scripted answers (each taken modulo the bound);
@@ -34,17 +34,6 @@ public:
     }
     std::deque<uint32> script;
     std::vector<uint32> bounds;
-};
-
-struct AbilityCall {
-    int id;
-    Avatar* avatar;
-};
-
-class WorldMembers : public EngineMembers {
-public:
-    void AbilityApply(int id, Avatar* avatar) override { abilities.push_back({id, avatar}); }
-    std::vector<AbilityCall> abilities;
 };
 
 struct ScaleCall {
@@ -121,8 +110,6 @@ protected:
 
     void SetUp() override {
         BattleFixture::SetUp();
-        previousMembers = g_engineMembers;
-        g_engineMembers = &members;
         for (int row = 0; row < 16; ++row) bullets.particleFactories[row] = new RowParticleFactory(row);
         bullets.particleCount = 16;
         engine->bullets = &bullets;
@@ -141,7 +128,6 @@ protected:
         engine->weather = nullptr;
         engine->turnQueue = nullptr;
         engine->bullets = nullptr;
-        g_engineMembers = previousMembers;
         BattleFixture::TearDown();
     }
 
@@ -174,18 +160,12 @@ protected:
         return a;
     }
 
-    // The game's own bindings (installed before the recording ones).
-    EngineMembers* GameBindings() const { return previousMembers; }
-
     ScriptedLcg scripted;
-    WorldMembers members;
+    AbilityTable members;  // records the abilities applied
     BulletManager bullets;  // its particle rows only
     WorldGraphics graphics;
     Terrain terrain;
     AvatarList avatars;
-
-private:
-    EngineMembers* previousMembers = nullptr;
 };
 
 #endif

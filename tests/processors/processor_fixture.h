@@ -14,13 +14,16 @@
 #include "game/avatar.h"
 #include "game/avatar_list.h"
 #include "game/effect_drift.h"
-#include "game/engine_members.h"
+#include "support/ability_table.h"
 
-// Records AbilityApply; everything else as the game's bindings.
-class AbilityRecorder : public EngineMembers {
+// Records every ability applied (as {id, avatar}) through g_abilityManager.
+class AbilityRecorder : public AbilityTable {
 public:
-    void AbilityApply(int id, Avatar* avatar) override { applied.push_back({id, avatar}); }
-    std::vector<std::pair<int, Avatar*>> applied;
+    std::vector<std::pair<int, Avatar*>> Applied() const {
+        std::vector<std::pair<int, Avatar*>> v;
+        for (const AbilityCall& c : abilities) v.push_back({c.id, c.avatar});
+        return v;
+    }
 };
 
 class ProcessorFixture : public BulletFixture {
@@ -30,8 +33,6 @@ protected:
     void SetUp() override {
         BulletFixture::SetUp();
         MakeTerrain([](int, int y) { return y >= kGround; });
-        previousMembers = g_engineMembers;
-        g_engineMembers = &recorder;
         cat.movements.push_back({1, "flat"});
         archive.AddValues("flat", {0, 0});
         // Effect rows: 0 inert, 1 drift (no frames; keeps x, y).
@@ -56,7 +57,6 @@ protected:
     void TearDown() override {
         engine->effects = nullptr;
         engine->avatars = nullptr;
-        g_engineMembers = previousMembers;
         BulletFixture::TearDown();
     }
 
@@ -115,9 +115,6 @@ protected:
     BulletManager manager;
     AvatarList avatars;
     AbilityRecorder recorder;
-
-private:
-    EngineMembers* previousMembers = nullptr;
 };
 
 #endif

@@ -155,7 +155,7 @@ TEST_F(OtherProcessorTest, AbilitiesReachTheLivingInTheArea) {
     dead->state = kStateDead;
     Hit(kAbility, owner, kHitTerrain, 300, 399);
     using Applied = std::vector<std::pair<int, Avatar*>>;
-    EXPECT_EQ(recorder.applied, (Applied{{3, near}, {7, near}})) << "each ability in order; not the far or the dead";
+    EXPECT_EQ(recorder.Applied(), (Applied{{3, near}, {7, near}})) << "each ability in order; not the far or the dead";
     EXPECT_TRUE(world.blasts.empty()) << "blast flag 0";
     EXPECT_EQ(engine->terrain->mask[static_cast<size_t>(kGround) * engine->terrain->terrainWidth + 300],
               Terrain::kSolid)
@@ -171,8 +171,8 @@ TEST_F(OtherProcessorTest, AbilityWithBlastCarvesFirst) {
     EXPECT_EQ(world.blasts[0], (std::vector<int>{300, 399, 40, 30}));
     EXPECT_EQ(engine->terrain->mask[static_cast<size_t>(kGround) * engine->terrain->terrainWidth + 300], 0)
         << "the crater";
-    ASSERT_EQ(recorder.applied.size(), 1u);
-    EXPECT_EQ(recorder.applied[0].second, target);
+    ASSERT_EQ(recorder.abilities.size(), 1u);
+    EXPECT_EQ(recorder.abilities[0].avatar, target);
 }
 
 // --- fan ---------------------------------------------------------------------------

@@ -294,11 +294,10 @@ TEST_F(StageScriptTest, ResetClearsTheCounters) {
     EXPECT_EQ(script.currentIndex, 0);
 }
 
-// The turn machine plays a round's pillar event through the game's bindings:
+// The turn machine plays a round's pillar event on the real members:
 // the camera glides to it, the machine waits while the pillar fades in, asks
 // again (nothing further this round) and goes on to the obstacles.
 TEST_F(StageScriptTest, TurnMachinePlaysThePillarEventAndWaitsForItsFadeIn) {
-    g_engineMembers = GameBindings();
     engine->worldWidth = 1000;
     engine->viewWidth = 200;
     engine->viewHeight = 150;
@@ -338,7 +337,6 @@ TEST_F(StageScriptTest, TurnMachinePlaysThePillarEventAndWaitsForItsFadeIn) {
     EXPECT_GE(frames, 31);  // the fade in
     EXPECT_EQ(pillars.Count(), 1);
     EXPECT_FALSE(script.HasEvent());
-    g_engineMembers = &members;
     pillars.Clear();
 }
 

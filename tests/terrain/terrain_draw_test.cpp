@@ -4,7 +4,8 @@
 
 #include "game/battle_setup.h"
 #include "game/engine.h"
-#include "game/engine_members.h"
+#include "game/avatar.h"
+#include "game/avatar_list.h"
 #include "terrain/terrain_fixture.h"
 
 using demo_terrain::BackgroundFile;
@@ -258,28 +259,25 @@ TEST_F(TerrainTest, MinimapDotsFollowTeamsModesAndEdges) {
 
 namespace {
 
-// Engine bindings answering for two avatars, as the battle's list would.
-class TwoAvatars : public EngineMembers {
-public:
-    struct Data {
-        int x, y, state;
-        AvatarProfile profile;
-    };
-    Data data[2] = {};
-    TwoAvatars() : previous(g_engineMembers) { g_engineMembers = this; }
-    ~TwoAvatars() override { g_engineMembers = previous; }
-    int AvatarListCount(AvatarList*) override { return 2; }
-    Avatar* AvatarListGet(AvatarList*, int i) override {
-        return i >= 0 && i < 2 ? reinterpret_cast<Avatar*>(&data[i]) : nullptr;
+// The battle's list with two avatars standing at the given points.
+struct TwoAvatars {
+    TwoAvatars(int x0, int y0, int team0, int x1, int y1, int team1) {
+        Add(x0, y0, team0);
+        Add(x1, y1, team1);
     }
-    int AvatarX(Avatar* a) override { return Of(a).x; }
-    int AvatarY(Avatar* a) override { return Of(a).y; }
-    int AvatarGetCurrentState(Avatar* a) override { return Of(a).state; }
-    const AvatarProfile* AvatarProfileOf(Avatar* a) override { return &Of(a).profile; }
-
-private:
-    static Data& Of(Avatar* a) { return *reinterpret_cast<Data*>(a); }
-    EngineMembers* previous;
+    void Add(int x, int y, int team) {
+        CombatantSetup s{};
+        s.profile.team = team;
+        s.profile.maxHp = 100;
+        for (int32& id : s.profile.skills) id = -1;
+        for (int32& id : s.profile.items) id = -1;
+        Avatar* a = new Avatar();
+        a->Init(list.count, &s);
+        a->x = x;
+        a->y = y;
+        list.avatars[list.count++] = a;
+    }
+    AvatarList list;
 };
 
 }  // namespace
@@ -287,14 +285,9 @@ private:
 TEST_F(TerrainTest, MinimapReadsTheBattlesAvatarsByDefault) {
     Terrain t;
     LoadTerrain(t, demo_terrain::WriteTerrainFile(MakeTerrainFile(1024, 800, 64, 512, 0xFF000000u)));
-    TwoAvatars members;
-    members.data[0] = {400, 200, 0, {}};
-    members.data[0].profile.team = 3;
-    members.data[1] = {40, 40, 0, {}};
-    members.data[1].profile.team = 4;
+    TwoAvatars members(400, 200, 3, 40, 40, 4);
     Engine engine;
-    int listStandIn = 0;
-    engine.avatars = reinterpret_cast<AvatarList*>(&listStandIn);
+    engine.avatars = &members.list;
     Engine* previousEngine = g_engine;
     g_engine = &engine;
     RecordingScreen g;
