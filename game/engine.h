@@ -1,10 +1,13 @@
-// The battle: one Engine object (g_engine) that owns the battle's members from
-// StartBattle to Release, advances the battle one 50 ms frame per Update and
-// draws it in a fixed layer order. The camera, the wind, the turn machine and
-// the skills, items and firing are further operations of the same object.
+// The battle: one Engine object (g_engine) that creates and owns the battle's
+// members from StartBattle to Release and calls them directly, advances the
+// battle one 50 ms frame per Update and draws it in a fixed layer order. The
+// camera, the wind, the turn machine and the skills, items and firing are
+// further operations of the same object; the rules of skills and items live
+// in SkillsAndItems, those of a shot in Firing.
 //
-// Other parts of the game read and write the fields below directly (there are
-// no getters for the members), so the fields are public and keep their order.
+// Other parts of the game, the members among them, read and write the fields
+// below directly (there are no getters for the members), so the fields are
+// public and keep their order.
 // Every field is a 32-bit signed integer unless it is a pointer. The
 // per-combatant arrays are indexed by combatant index 0..7.
 //

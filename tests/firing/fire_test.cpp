@@ -103,6 +103,18 @@ TEST_F(FiringTest, EachShotOfAVolleyDrawsItsSpread) {
     EXPECT_FALSE(allAlike) << "seed 12345 spreads the three shots";
 }
 
+TEST_F(FiringTest, WithoutAChosenShotTheShotIsRowZeroAndARowOutsideTheTableMakesNone) {
+    engine.volleySize = 1;
+    engine.Fire(100, Angle(45), 0);
+    engine.FireSpread(At(0), 100, 100);  // next shot -1: no ability chose it
+    ASSERT_EQ(Shots().size(), 1u);
+    EXPECT_EQ(Shots()[0].bulletId, 0);
+    engine.nextShotBulletId = kBulletRows;
+    engine.FireSpread(At(0), 100, 100);
+    EXPECT_EQ(Shots().size(), 1u);
+    EXPECT_EQ(engine.volleyShotsLeft, -1) << "each shot still counts";
+}
+
 TEST_F(FiringTest, SpreadAppliesOnTheSideTheShooterFaces) {
     engine.volleySize = 1;
     engine.spread = 3;

@@ -180,6 +180,33 @@ TEST(InGameConsole, ReadyThenGoCentredInTheViewThenTheBattleRuns) {
     EXPECT_NE(target.Lines("image").back(), "image 60x40 at 290,220");
 }
 
+// The turn machine asks the console: it waits for READY / GO before the
+// first turn, and a battle that is over brings the credits in over it.
+TEST(InGameConsole, TurnMachineWaitsForReadyGoAndEndsOnTheCredits) {
+    ConsoleWorld w;
+    w.world.screens->SetScreen(ScreenManager::kConsoleSlot);
+    w.StartHumanTurn();
+    Engine* e = w.world.engine.get();
+    e->turnState = WaitReadyGo;
+    RecordingScreen target;
+    int frames = 0;
+    while (!w.console->IsReadyGoDone() && frames < 200) {
+        e->UpdateTurn(0, 0, 0);
+        ASSERT_EQ(e->turnState, WaitReadyGo) << frames;
+        w.console->Draw(&target, 0, 0);
+        ++frames;
+    }
+    ASSERT_TRUE(w.console->IsReadyGoDone());
+    e->UpdateTurn(0, 0, 0);
+    EXPECT_EQ(e->turnState, CheckStageEvent);
+
+    e->turnState = BattleOver;
+    e->ownList = 1;
+    e->UpdateTurn(0, 0, 0);
+    EXPECT_EQ(w.world.screens->currentIndex, ScreenManager::kGameEndSlot);
+    EXPECT_EQ(w.world.screens->GetCurrentScreen(), w.world.screens->GetScreen(ScreenManager::kGameEndSlot));
+}
+
 TEST(InGameConsole, ButtonReleasesAct) {
     ConsoleWorld w;
     w.world.screens->SetScreen(ScreenManager::kConsoleSlot);
