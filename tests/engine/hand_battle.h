@@ -106,8 +106,9 @@ protected:
 
     // Loads the bullet manager from a catalogue in memory: definitions 0 (the
     // plain shot) to 7 are still bullets; definition d has element state
-    // d + 1 and power 10 (d + 1) and takes 30000 hits: it stays until cleared.
-    void LoadBullets() {
+    // d + 1 and power 10 (d + 1). With one hit a bullet lands where it is
+    // made; with the default it stays in flight until cleared.
+    void LoadBullets(int maxHits = 30000) {
         MemoryResources archive;
         for (const char* family : {"e-data/bullet_animate", "e-data/bullet_movement", "e-data/bullet_particle",
                                    "e-data/bullet_processor"}) {
@@ -121,7 +122,7 @@ protected:
         DataWriter d(DataForm::Binary);
         d.U16(kBulletRows);
         for (int row = 0; row < kBulletRows; row++) {
-            for (int v : {0, 0, 0, 0, row + 1, 10 * (row + 1), 30000}) d.U16(static_cast<uint16_t>(v));
+            for (int v : {0, 0, 0, 0, row + 1, 10 * (row + 1), maxHits}) d.U16(static_cast<uint16_t>(v));
             d.S16(-1);
             d.S16(-1);
         }

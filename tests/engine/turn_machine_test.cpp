@@ -6,15 +6,18 @@
 #include "engine/hand_battle.h"
 #include "game/ai.h"
 #include "game/effect_world.h"  // g_random
+#include "game/stage_script.h"
 #include "game/weather_controller.h"
 
 namespace {
 
+// Shots are real bullets that land where they are made.
 class TurnMachine : public HandBattle {
 protected:
     void SetUp() override {
         HandBattle::SetUp();
         Start();
+        LoadBullets(1);
     }
     // Into HumanControl of the first combatant, by a key press.
     void StartHumanTurn() {
@@ -31,6 +34,8 @@ TEST_F(TurnMachine, BetweenTurnsItWaitsForTheCameraThenBeginsTheTurn) {
     list.entries[0].profile.manaRegen = 7;
     list.entries[0].profile.skills[0] = 6;  // the normal shot: applied at turn start
     Start();
+    LoadBullets(1);
+    engine.stageScript = new StageScript();  // no events
     At(0)->mana = 3;
     At(0)->buffTurns[kBuffAttack] = 2;
 
@@ -46,6 +51,7 @@ TEST_F(TurnMachine, BetweenTurnsItWaitsForTheCameraThenBeginsTheTurn) {
     ASSERT_TRUE(RunUntil(HumanReady));
     EXPECT_EQ(engine.cameraX, 1600);
     EXPECT_EQ(At(0)->buffTurns[kBuffAttack], 1) << "the avatar's turn ended";
+    EXPECT_EQ(engine.stageScript->turn, 1) << "the script counted the turn";
     ASSERT_EQ(abilities.abilities.size(), 1u) << "skill slot 0 used";
     EXPECT_EQ(abilities.abilities[0].id, 6);
     EXPECT_EQ(engine.chosenAbilityId, 6);
@@ -76,6 +82,7 @@ TEST_F(TurnMachine, ARegeneratingSkillActsAtTurnStartOutsideSlotZero) {
     list.entries[0].profile.skills[1] = 5;
     list.entries[0].profile.skills[2] = 6;
     Start();
+    LoadBullets(1);
     ASSERT_TRUE(RunUntil(HumanReady));
     // The regeneration first, then the normal shot of slot 0; slot 2 waits
     // to be used.
@@ -119,6 +126,7 @@ TEST_F(TurnMachine, AHandPlayedTurnStartsAfterTwoHundredRunningFramesOrAtOnceOnA
 
 TEST_F(TurnMachine, HoldingSpaceChargesToTheCapAndReleasingFires) {
     StartHumanTurn();
+    engine.SetNextShot(-1, 1, 0);  // as the normal shot's ability prepares it
     Current()->facing = Angle(180);
     engine.aimOffset[0] = 2;
     int frames = 0;
@@ -133,6 +141,10 @@ TEST_F(TurnMachine, HoldingSpaceChargesToTheCapAndReleasingFires) {
     Frame(0, 0, 0);
     ASSERT_EQ(fires.size(), 1u);
     EXPECT_EQ(engine.turnState, ShotInProgress);
+    int frames2 = 0;
+    while (engine.bullets->liveCount == 0 && frames2++ < 20) Frame();
+    ASSERT_EQ(engine.bullets->liveCount, 1) << "the avatar's attack made the bullet";
+    EXPECT_EQ(engine.bullets->Get(0)->owner, At(0));
     EXPECT_EQ(fires[0].power, 224);
     EXPECT_EQ(fires[0].angle, Angle(180).RotateByFacing(2).value);
     EXPECT_EQ(fires[0].delay, (300 - (engine.turnClock + 1)) / 20 * 10);
@@ -268,6 +280,7 @@ TEST_F(TurnMachine, AShotEndsTheTurnOnceBulletsAreGoneAndTheAvatarStands) {
 
 TEST_F(TurnMachine, ExtraAttacksFireAgainWithTheStoredPowerAndAngle) {
     StartHumanTurn();
+    engine.SetNextShot(-1, 1, 0);
     Current()->facing = Angle(0);
     Frame(0, 0, 1);
     Frame();
@@ -352,6 +365,7 @@ TEST_F(TurnMachine, TheBattleOverStateJudgesObjectivesOnlyOfAStageBattle) {
 
 TEST_F(TurnMachine, AComputerPlaysItsTurnUntilItDies) {
     Start(2, {3});
+    LoadBullets(1);
     ASSERT_NE(engine.controllers[0], nullptr);
     ASSERT_TRUE(RunUntil(ComputerControl));
     Frame(1, 0, 1);
@@ -363,6 +377,7 @@ TEST_F(TurnMachine, AComputerPlaysItsTurnUntilItDies) {
 
 TEST_F(TurnMachine, AComputerWalksByThePlayersRule) {
     Start(2, {1});
+    LoadBullets(1);
     ASSERT_TRUE(RunUntil(ComputerControl));
     int x = At(0)->x;
     engine.moveBudget = 40;
