@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "game/battle_setup.h"
-#include "game/engine.h"
 #include "game/avatar.h"
 #include "game/avatar_list.h"
+#include "game/battle_setup.h"
+#include "game/engine.h"
 #include "library/error.h"
 
 static const chr kErrorFile[] = "ability_details";

@@ -1,9 +1,9 @@
 // The battle's avatars: creation, the per-frame passes and the area queries.
 #include "game/avatar_list.h"
 
+#include "game/ability_manager.h"
 #include "game/avatar.h"
 #include "game/avatar_database.h"
-#include "game/ability_manager.h"
 #include "game/battle_setup.h"
 
 AvatarList::AvatarList()

@@ -1,10 +1,10 @@
 #include "game/terrain_battle.h"
 
+#include "game/avatar.h"
+#include "game/avatar_list.h"
 #include "game/battle_setup.h"
 #include "game/effect_manager.h"
 #include "game/engine.h"
-#include "game/avatar.h"
-#include "game/avatar_list.h"
 
 namespace {
 
@@ -12,9 +12,7 @@ constexpr int kDead = 8;
 
 class EngineAvatarView : public TerrainAvatarView {
 public:
-    int GetAvatarCount() override {
-        return g_engine && g_engine->avatars ? g_engine->avatars->Count() : 0;
-    }
+    int GetAvatarCount() override { return g_engine && g_engine->avatars ? g_engine->avatars->Count() : 0; }
     int GetAvatarTeam(int index) override {
         Avatar* a = Get(index);
         return a ? a->profile.team : -1;

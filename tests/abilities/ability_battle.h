@@ -92,7 +92,8 @@ public:
             if (a->mana != s.mana) lines.push_back("mana " + n(i) + " +" + n(a->mana - s.mana));
             for (int k = 0; k < kBuffCount; k++) {
                 if (a->buffAmounts[k] != s.buffAmounts[k] || a->buffTurns[k] != s.buffTurns[k]) {
-                    lines.push_back("buff " + n(i) + " " + n(k) + " " + n(a->buffAmounts[k]) + " " + n(a->buffTurns[k]));
+                    lines.push_back("buff " + n(i) + " " + n(k) + " " + n(a->buffAmounts[k]) + " " +
+                                    n(a->buffTurns[k]));
                 }
             }
             for (int k = 0; k < kStatusCount; k++) {

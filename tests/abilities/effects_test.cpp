@@ -27,32 +27,30 @@ TEST_P(AvatarParameter, ChangesTheTarget) {
     EXPECT_EQ(battle.Changes(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Parameters, AvatarParameter,
-                         testing::Values(ParameterCase{"HpFlat", 0, 0, 40, 0, {"hp 1 +40"}},
-                                         // Percent of the base maximum, also where the heal would be capped.
-                                         ParameterCase{"HpHalf", 0, 1, 50, 0, {"hp 1 +150"}},
-                                         ParameterCase{"ManaPercent", 1, 1, 25, 0, {"mana 1 +30"}},
-                                         ParameterCase{"AttackFlat", 2, 0, 15, 3, {"buff 1 0 15 3"}},
-                                         ParameterCase{"DefencePercent", 3, 1, 20, 4, {"buff 1 1 11 4"}},
-                                         ParameterCase{"MovePointsPercent", 4, 1, -10, 2, {"buff 1 3 -13 2"}},
-                                         ParameterCase{"TurnDelayPercent", 5, 1, -15, 2, {"buff 1 2 -90 2"}},
-                                         // 12 x 33 / 100 = 3.96: truncated.
-                                         ParameterCase{"ManaRegenPercent", 6, 1, 33, 5, {"buff 1 4 3 5"}},
-                                         // Statuses take the chance as given, never as a percent of a base
-                                         // (which would be 0 and never take).
-                                         ParameterCase{"Poison", 7, 1, 100, 3, {"status 1 0 3"}},
-                                         ParameterCase{"Freeze", 11, 0, 100, 2, {"status 1 4 2"}},
-                                         // Cure clears all five, whatever the chance.
-                                         ParameterCase{"CureWithChanceZero",
-                                                       12,
-                                                       0,
-                                                       0,
-                                                       0,
-                                                       {"status 1 0 0", "status 1 1 0", "status 1 2 0", "status 1 3 0",
-                                                        "status 1 4 0"}}),
-                         [](const testing::TestParamInfo<ParameterCase>& info) {
-                             return std::string(info.param.what);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Parameters, AvatarParameter,
+    testing::Values(ParameterCase{"HpFlat", 0, 0, 40, 0, {"hp 1 +40"}},
+                    // Percent of the base maximum, also where the heal would be capped.
+                    ParameterCase{"HpHalf", 0, 1, 50, 0, {"hp 1 +150"}},
+                    ParameterCase{"ManaPercent", 1, 1, 25, 0, {"mana 1 +30"}},
+                    ParameterCase{"AttackFlat", 2, 0, 15, 3, {"buff 1 0 15 3"}},
+                    ParameterCase{"DefencePercent", 3, 1, 20, 4, {"buff 1 1 11 4"}},
+                    ParameterCase{"MovePointsPercent", 4, 1, -10, 2, {"buff 1 3 -13 2"}},
+                    ParameterCase{"TurnDelayPercent", 5, 1, -15, 2, {"buff 1 2 -90 2"}},
+                    // 12 x 33 / 100 = 3.96: truncated.
+                    ParameterCase{"ManaRegenPercent", 6, 1, 33, 5, {"buff 1 4 3 5"}},
+                    // Statuses take the chance as given, never as a percent of a base
+                    // (which would be 0 and never take).
+                    ParameterCase{"Poison", 7, 1, 100, 3, {"status 1 0 3"}},
+                    ParameterCase{"Freeze", 11, 0, 100, 2, {"status 1 4 2"}},
+                    // Cure clears all five, whatever the chance.
+                    ParameterCase{"CureWithChanceZero",
+                                  12,
+                                  0,
+                                  0,
+                                  0,
+                                  {"status 1 0 0", "status 1 1 0", "status 1 2 0", "status 1 3 0", "status 1 4 0"}}),
+    [](const testing::TestParamInfo<ParameterCase>& info) { return std::string(info.param.what); });
 
 TEST(AvatarParameterErrors, ParametersOutsideTheTableAreRefused) {
     AbilityBattle battle;

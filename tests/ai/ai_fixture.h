@@ -15,8 +15,8 @@
 #include "game/avatar.h"
 #include "game/avatar_list.h"
 #include "game/engine.h"
-#include "game/turn_queue.h"
 #include "game/terrain.h"
+#include "game/turn_queue.h"
 #include "library/random_generator.h"
 
 struct FiredShot {

@@ -15,9 +15,9 @@
 #include "game/avatar.h"
 #include "game/avatar_list.h"
 #include "game/engine.h"
-#include "support/ability_table.h"
 #include "game/terrain.h"
 #include "library/random_generator.h"
+#include "support/ability_table.h"
 
 struct RecordedEvent {
     int type, a, b;

@@ -33,7 +33,7 @@ struct FireCall {
 
 class HandBattle : public ::testing::Test {
 protected:
-    static constexpr int kWallEnd = 50;  // columns 0..49 are solid to the top
+    static constexpr int kWallEnd = 50;    // columns 0..49 are solid to the top
     static constexpr int kBulletRows = 8;  // definitions LoadBullets gives
 
     void SetUp() override {
@@ -110,8 +110,8 @@ protected:
     // made; with the default it stays in flight until cleared.
     void LoadBullets(int maxHits = 30000) {
         MemoryResources archive;
-        for (const char* family : {"e-data/bullet_animate", "e-data/bullet_movement", "e-data/bullet_particle",
-                                   "e-data/bullet_processor"}) {
+        for (const char* family :
+             {"e-data/bullet_animate", "e-data/bullet_movement", "e-data/bullet_particle", "e-data/bullet_processor"}) {
             DataWriter w(DataForm::Text);
             w.U16(1);
             w.U16(0);

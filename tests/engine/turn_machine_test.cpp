@@ -180,8 +180,8 @@ struct WalkCase {
 void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
 
 const WalkCase kWalkCases[] = {
-    {"a step costs five", 0, 0, 40, true, 35, 1},  {"frozen a step costs ten", 0, 1, 40, true, 30, 1},
-    {"stunned only turns", 1, 0, 40, true, 40, 0}, {"no points only turns", 0, 0, 0, true, 0, 0},
+    {"a step costs five", 0, 0, 40, true, 35, 1},   {"frozen a step costs ten", 0, 1, 40, true, 30, 1},
+    {"stunned only turns", 1, 0, 40, true, 40, 0},  {"no points only turns", 0, 0, 0, true, 0, 0},
     {"blocked only turns", 0, 0, 40, false, 40, 0},
 };
 
@@ -331,7 +331,7 @@ TEST_F(TurnMachine, ACastReturnsToControlOrEndsTheTurnBySkillMode) {
 
 TEST_F(TurnMachine, DyingInTheTurnEndsItAndTheLastTeamStandingWins) {
     StartHumanTurn();
-    At(1)->state = kStateDead;    // the other team falls meanwhile
+    At(1)->state = kStateDead;      // the other team falls meanwhile
     Current()->state = kStateDead;  // and so does the player
     Frame();
     EXPECT_EQ(engine.turnState, EndTurnState);

@@ -81,7 +81,8 @@ protected:
         auto n = [](int v) { return std::to_string(v); };
         for (int i = 0; i < 2; i++) {
             for (int k = 0; k < AvatarProfile::kItems; k++) {
-                if (seen[i].items[k] != -1 && At(i)->profile.items[k] == -1) lines.push_back("ClearItem " + n(i) + " " + n(k));
+                if (seen[i].items[k] != -1 && At(i)->profile.items[k] == -1)
+                    lines.push_back("ClearItem " + n(i) + " " + n(k));
             }
         }
         for (size_t k = abilitiesSeen; k < abilities.abilities.size(); k++) {
@@ -109,7 +110,8 @@ protected:
         for (int i = 0; i < engine.bullets->Count(); i++) {
             const Bullet* b = engine.bullets->Get(i);
             const BulletMovement* m = b->movement;
-            out.push_back({b->owner ? b->owner->index : -1, b->elementState - 1, m->x / 256, m->y / 256, {m->vx, m->vy}});
+            out.push_back(
+                {b->owner ? b->owner->index : -1, b->elementState - 1, m->x / 256, m->y / 256, {m->vx, m->vy}});
         }
         return out;
     }

@@ -2,12 +2,9 @@
 
 #include <cstdio>
 
-#include "support/ground.h"
-
-#include <cstdio>
-
 #include "game/screen_manager.h"
 #include "game/turn_queue.h"
+#include "support/ground.h"
 #include "support/solid_picture.h"
 #include "tools/common/image_encoders.h"
 

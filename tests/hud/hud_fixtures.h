@@ -12,10 +12,10 @@
 
 #include "game/ability_manager.h"
 #include "game/avatar.h"
-#include "game/engine.h"
 #include "game/avatar_list.h"
-#include "game/terrain.h"
+#include "game/engine.h"
 #include "game/in_game_console.h"
+#include "game/terrain.h"
 #include "game/tiled_image.h"
 #include "screens/screen_fixtures.h"
 

@@ -161,7 +161,7 @@ protected:
     }
 
     ScriptedLcg scripted;
-    AbilityTable members;  // records the abilities applied
+    AbilityTable members;   // records the abilities applied
     BulletManager bullets;  // its particle rows only
     WorldGraphics graphics;
     Terrain terrain;

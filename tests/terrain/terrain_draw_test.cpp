@@ -2,10 +2,10 @@
 // the minimap's sampling, dirty tiles and combatant dots.
 #include <tuple>
 
-#include "game/battle_setup.h"
-#include "game/engine.h"
 #include "game/avatar.h"
 #include "game/avatar_list.h"
+#include "game/battle_setup.h"
+#include "game/engine.h"
 #include "terrain/terrain_fixture.h"
 
 using demo_terrain::BackgroundFile;
