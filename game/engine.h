@@ -83,8 +83,9 @@ public:
     // A battle still held is released first. Missing stage files throw the
     // data reader's "File not found (...)"; a setup count outside 0..8 throws
     // "Engine::StartBattle() invalid setup"; a stage battle file with more
-    // than 6 opponents or 4 objectives, or an unknown avatar record, throws
-    // "Invalid data (<file>)".
+    // than 6 opponents or 4 objectives, or any opponent while no avatar
+    // database is loaded, throws "Invalid data (<file>)"; an avatar record
+    // the database does not hold throws the database's own error.
     void StartBattle(BattleSetup* setup);
     // One frame. h: 0 none, 1 left, 2 right; v: 0 none, 1 up, 2 down;
     // fire: 1 while Space is held.

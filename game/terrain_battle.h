@@ -1,5 +1,5 @@
-// The terrain's default view of the battle: the Engine's avatar list (through
-// the engine member bindings) for the minimap dots, and the Engine's effect
+// The terrain's default view of the battle: the Engine's avatar list for the
+// minimap dots, and the Engine's effect
 // manager for the debris of a blast. Both read g_engine at each call and see
 // nothing while no battle runs.
 #ifndef ZARKEL_GAME_TERRAIN_BATTLE_H
