@@ -1,6 +1,13 @@
 // Using skills and items: how each ability type shapes the turn, and what the
 // HUD offers.
+#include <platform_testing_audio.h>
+#include <platform_testing_clock.h>
+
 #include "firing/firing_fixture.h"
+#include "game/globals.h"
+#include "game/sound_manager_ex.h"
+#include "library/sound.h"
+#include "library/sound_manager.h"
 
 namespace {
 
@@ -165,6 +172,34 @@ TEST_F(FiringBattle, AnItemIsUsedUpForItsFirstTeamMateToo) {
     engine.UseItem(2, 0);
     EXPECT_EQ(At(1)->profile.items[2], -1);
     EXPECT_EQ(Calls("ClearItem"), (Lines{"ClearItem 0 2", "ClearItem 1 2"}));
+}
+
+// The ability's sound plays as a one-shot of the game's sound front end on
+// the headless audio device; an ability without one plays nothing.
+TEST_F(FiringBattle, TheAbilitySoundPlaysWhenItHasOne) {
+    PlatformTestingSetVirtualClock(TRUE);
+    SoundDevice device;
+    ASSERT_EQ(device.Initialize(nullptr, 4), 0);  // 44100 Hz, 16-bit, stereo
+    SoundManagerEx sound(&device);
+    sound.Start();
+    SoundSource* pcm = nullptr;
+    int handle = sound.Manager()->AddSound(4, 44100 * 4, &pcm, false, 2);  // one second of silence
+    ASSERT_GT(handle, 0);
+    SoundManagerEx* previous = g_soundManager;
+    g_soundManager = &sound;
+    abilities.manager.sounds[3] = handle;
+    GiveSkill(1, 4, 0);
+    GiveItem(1, 5, 4);
+    abilities.Row(4).sound = 3;
+    abilities.Row(5).sound = -1;
+    engine.UseItem(1, 0);
+    EXPECT_EQ(sound.Manager()->OneShotCount(), 0);
+    engine.UseSkill(1, 0);
+    EXPECT_EQ(sound.Manager()->OneShotCount(), 1);
+    g_soundManager = previous;
+    sound.Release();
+    device.Release();
+    PlatformTestingSetVirtualClock(FALSE);
 }
 
 TEST_F(FiringBattle, TheCastAppliesTheChosenAbilityToItsTarget) {
