@@ -12,6 +12,7 @@
 #include "game/ai_list.h"
 #include "game/avatar.h"
 #include "game/avatar_list.h"
+#include "game/terrain.h"
 #include "game/turn_queue.h"
 #include "library/error.h"
 #include "support/battle_stage.h"
@@ -225,19 +226,39 @@ TEST_F(EngineStart, UpdateWithAnEmptyQueueRunsNoTurnState) {
     EXPECT_EQ(engine.turnState, WaitReadyGo);
 }
 
-TEST_F(EngineStart, DrawClipsToTheViewAroundTheLayers) {
+TEST_F(EngineStart, DrawClipsToTheViewAndDrawsTheBackgroundBeforeTheTerrain) {
     stage.Start();
-    engine.viewX = 10;
-    engine.viewY = 20;
-    engine.viewWidth = 640;
-    engine.viewHeight = 480;
+    engine.SetViewOrigin(10, 20);
+    engine.SetViewSize(400, 300);
     std::vector<std::string> log;
     RecordingGraphics g(&log);
     engine.Draw(&g);
     ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log.front(), "SetClip 10 20 640 480");
+    EXPECT_EQ(log.front(), "SetClip 10 20 400 300");
     EXPECT_EQ(log.back(), "ClearClip");
     EXPECT_FALSE(g.acquired);  // every context given back
+    // The background's draws all come before the first terrain tile's.
+    const Terrain& t = *engine.terrain;
+    auto isTile = [&t](Image* image) {
+        for (int r = 0; r < t.tileRows; ++r)
+            for (int c = 0; c < t.tileColumns; ++c)
+                if (image != nullptr && t.tiles[r][c] == image) return true;
+        return false;
+    };
+    Image* background = t.frames[0][0][t.steps[0][0]];
+    int lastBackground = -1, firstTile = -1, tiles = 0;
+    for (size_t i = 0; i < log.size(); ++i) {
+        if (log[i].compare(0, 10, "DrawImage ") != 0) continue;
+        Image* image = g.images[std::stoul(log[i].substr(10))];
+        if (image == background) lastBackground = static_cast<int>(i);
+        if (isTile(image)) {
+            if (firstTile < 0) firstTile = static_cast<int>(i);
+            ++tiles;
+        }
+    }
+    ASSERT_GE(lastBackground, 0);
+    ASSERT_GT(tiles, 0);
+    EXPECT_LT(lastBackground, firstTile);
 }
 
 TEST_F(EngineStart, MinimapShowsTheCombatantsDots) {
