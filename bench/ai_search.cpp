@@ -13,8 +13,8 @@
 #include "game/avatar.h"
 #include "game/avatar_database.h"
 #include "game/avatar_list.h"
+#include "game/battle_setup.h"
 #include "game/engine.h"
-#include "game/engine_members.h"
 #include "game/terrain.h"
 #include "library/random_generator.h"
 

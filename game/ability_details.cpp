@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
+#include "game/avatar.h"
+#include "game/avatar_list.h"
 #include "game/battle_setup.h"
 #include "game/engine.h"
-#include "game/engine_members.h"
 #include "library/error.h"
 
 static const chr kErrorFile[] = "ability_details";
@@ -48,8 +49,8 @@ int BaseStatistic(const AvatarProfile* p, int parameter) {
     return 0;
 }
 
-void Cure(EngineMembers* m, Avatar* a, int chance) {
-    for (int k = 0; k < kStatuses; k++) m->AvatarSetStatus(a, k, chance, 0);
+void Cure(Avatar* a, int chance) {
+    for (int k = 0; k < kStatuses; k++) a->SetStatus(k, chance, 0);
 }
 
 }  // namespace
@@ -61,45 +62,42 @@ void SetNextShotEffect::Apply(Avatar*, int p1, int p2, int p3, int) {
 void AvatarParameterEffect::Apply(Avatar* target, int p1, int p2, int p3, int p4) {
     if (p1 < 0 || p1 > kCure) ZK_THROW("Unknown parameter", 74);
     if (!target) return;
-    EngineMembers* m = g_engineMembers;
     int v = p3;
-    if (p2 != 0 && p1 <= 6) v = Percent(BaseStatistic(m->AvatarProfileOf(target), p1), p3);
+    if (p2 != 0 && p1 <= 6) v = Percent(BaseStatistic(&target->profile, p1), p3);
     if (p1 == 0) {
-        m->AvatarRestoreHp(target, v);
+        target->RestoreHp(v);
     } else if (p1 == 1) {
-        m->AvatarRestoreMana(target, v);
+        target->RestoreMana(v);
     } else if (p1 <= 6) {
-        m->AvatarSetBuff(target, kBuffOfParameter[p1 - 2], v, p4);
+        target->SetBuff(kBuffOfParameter[p1 - 2], v, p4);
     } else if (p1 < kCure) {
-        m->AvatarSetStatus(target, p1 - 7, p3, p4);
+        target->SetStatus(p1 - 7, p3, p4);
     } else {
-        Cure(m, target, p3);
+        Cure(target, p3);
     }
 }
 
 void TeamParameterEffect::Apply(Avatar* target, int p1, int p2, int p3, int) {
     if (!target || !g_engine || !g_engine->avatars) return;
-    EngineMembers* m = g_engineMembers;
-    const AvatarProfile* caster = m->AvatarProfileOf(target);
-    if (!caster) return;
+    const AvatarProfile* caster = &target->profile;
     for (int i = g_engine->GetLiveCount() - 1; i >= 0; i--) {
         int combatant = -1, delay = 0;
         g_engine->GetTurnEntry(i, &combatant, &delay);
-        Avatar* mate = m->AvatarListGet(g_engine->avatars, combatant);
-        const AvatarProfile* p = mate ? m->AvatarProfileOf(mate) : nullptr;
+        Avatar* mate = g_engine->avatars->Get(combatant);
+        const AvatarProfile* p = mate ? &mate->profile : nullptr;
         if (!p || p->team != caster->team) continue;
         int v = p3;
         // Percent of the caster's maximum, for every team-mate alike.
         if (p2 != 0 && (p1 == 0 || p1 == 1)) v = Percent(p1 == 0 ? caster->maxHp : caster->maxMana, p3);
         switch (p1) {
             case 0:
-                m->AvatarRestoreHp(mate, v);
+                mate->RestoreHp(v);
                 break;
             case 1:
-                m->AvatarRestoreMana(mate, v);
+                mate->RestoreMana(v);
                 break;
             case kCure:
-                Cure(m, mate, p3);
+                Cure(mate, p3);
                 break;
             default:
                 ZK_THROW("Unknown parameter", 117);

@@ -1,7 +1,7 @@
 // The effect kinds of the abilities: what an ability does when it is applied.
 // Each kind is a stateless object; the AbilityManager makes one of each, in
 // kind order, and the record's effect kind picks it. The effects reach the
-// battle through g_engine and the avatars through g_engineMembers.
+// battle and its avatars through g_engine.
 #ifndef ZARKEL_GAME_ABILITY_DETAILS_H
 #define ZARKEL_GAME_ABILITY_DETAILS_H
 

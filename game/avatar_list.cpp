@@ -6,6 +6,7 @@
 #include "game/ai_list.h"
 #include "game/avatar.h"
 #include "game/avatar_database.h"
+#include "game/battle_setup.h"
 #include "game/engine.h"
 
 AvatarList::AvatarList()

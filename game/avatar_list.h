@@ -13,12 +13,6 @@ class Avatar;
 class Graphics;
 struct HitRecord;
 
-// The combatant list handed to the avatar list: the setup's entries, placed.
-struct CombatantList {
-    int32 count;  // 0..8
-    CombatantSetup entries[BattleSetup::kMaxCombatants];
-};
-
 // Called for each avatar an area reaches, with the squared distance as
 // Avatar::HitTestArea measures it.
 typedef void (*AvatarAreaCallback)(Avatar* avatar, int distanceSquared, const void* user);

@@ -64,6 +64,12 @@ struct BattleSetup {
     BattleObjective objectives[kMaxObjectives];
 };
 
+// The combatant list handed to the avatar list: the setup's entries, placed.
+struct CombatantList {
+    int32 count;  // 0..8
+    CombatantSetup entries[BattleSetup::kMaxCombatants];
+};
+
 // Fills `setup` from "test_init". The record is cleared first, so a count of
 // 0 leaves ownList 0 (the stage battle file's list). Names are cut to 31
 // characters. Throws Error "Invalid data (test_init)" for a count above 8, or

@@ -1,18 +1,29 @@
 // Engine core: construction, battle start, the per-frame update and draw
 // sequencing, release, the objectives and the accessors of the current
-// combatant. The battle members are reached through g_engineMembers.
+// combatant.
 #include "game/engine.h"
 
 #include <windows.h>
 
 #include <cstring>
 
+#include "game/ai.h"
+#include "game/ai_list.h"
+#include "game/avatar.h"
+#include "game/avatar_database.h"
+#include "game/avatar_list.h"
+#include "game/bullet_manager.h"
 #include "game/data_reader.h"
-#include "game/engine_members.h"
+#include "game/effect_manager.h"
 #include "game/game_data.h"
 #include "game/globals.h"
 #include "game/image_manager.h"
+#include "game/obstacle.h"
+#include "game/pillar.h"
+#include "game/stage_script.h"
+#include "game/terrain.h"
 #include "game/turn_queue.h"
+#include "game/weather_controller.h"
 #include "library/error.h"
 #include "library/graphics.h"
 #include "library/random_generator.h"
@@ -24,12 +35,10 @@ Engine* g_engine = nullptr;
 
 namespace {
 
-[[noreturn]] void ThrowInvalidData(const chr* name) {
-    StringBuffer text;
-    text.Append("Invalid data (");
-    text.Append(name);
-    text.Append(")");
-    ZK_THROW(text.Text());
+template <class T>
+void DeleteMember(T*& member) {
+    delete member;
+    member = nullptr;
 }
 
 }  // namespace
@@ -106,19 +115,16 @@ Engine::~Engine() { Release(); }
 // Gives combatant k its controller when the kind makes one; a kind that makes
 // none leaves the combatant to be played by hand.
 static AiController* AttachController(AiList* list, AvatarList* avatars, int kind, int k) {
-    EngineMembers* m = g_engineMembers;
-    AiController* controller = m->CreateAi(kind, k);
+    AiController* controller = CreateAi(kind, k);
     if (!controller) return nullptr;
-    Avatar* avatar = avatars ? m->AvatarListGet(avatars, k) : nullptr;
-    if (avatar) m->AiAttach(controller, avatar);
-    if (list) m->AiListAdd(list, controller);
+    if (Avatar* avatar = avatars->Get(k)) controller->Attach(avatar);
+    list->Add(controller);
     return controller;
 }
 
 // The stage battle file: positions of the two hand-played entries, the
 // opponents, the victory fields and the objectives.
 static void ReadStageBattleFile(Engine* engine, BattleSetup* setup, CombatantList* list, int32* kinds, int* opponents) {
-    EngineMembers* m = g_engineMembers;
     const chr* name = g_gameData ? g_gameData->GetStageBattleName(setup->stageIndex) : "";
     ScopedDataFile file{OpenDataFile(name)};
     DataReader* r = file.reader;
@@ -132,7 +138,7 @@ static void ReadStageBattleFile(Engine* engine, BattleSetup* setup, CombatantLis
     }
 
     int n = r->ReadU16();
-    if (n > BattleSetup::kMaxCombatants - 2) ThrowInvalidData(name);
+    if (n > BattleSetup::kMaxCombatants - 2) ZK_THROW_INVALID_DATA(name);
     for (int k = 0; k < n; k++) {
         CombatantSetup& entry = list->entries[2 + k];
         int kind = r->ReadU16();
@@ -140,9 +146,11 @@ static void ReadStageBattleFile(Engine* engine, BattleSetup* setup, CombatantLis
         entry.x = r->ReadU16();
         entry.y = r->ReadU16();
         entry.facesRight = r->ReadU16();
-        if (!m->GetProfile(record, &entry.profile) || !m->GetEquipment(record, entry.equipment)) {
-            ThrowInvalidData(name);
-        }
+        // Without a database no record exists; a record outside the table
+        // throws the database's own error.
+        if (!g_avatarDatabase) ZK_THROW_INVALID_DATA(name);
+        g_avatarDatabase->GetProfile(record, &entry.profile);
+        g_avatarDatabase->GetEquipment(record, entry.equipment);
         entry.profile.team = 1;
         setup->aiIds[2 + k] = kind + 1;
         kinds[k] = kind;
@@ -164,7 +172,7 @@ static void ReadStageBattleFile(Engine* engine, BattleSetup* setup, CombatantLis
     }
 
     int count = r->ReadU16();
-    if (count > Engine::kMaxObjectives) ThrowInvalidData(name);
+    if (count > Engine::kMaxObjectives) ZK_THROW_INVALID_DATA(name);
     engine->objectiveCount = count;
     for (int k = 0; k < count; k++) {
         BattleObjective objective{0, 0, 0, 0};
@@ -190,23 +198,22 @@ void Engine::StartBattle(BattleSetup* setup) {
     // A battle still held is freed first rather than leaked.
     if (turnQueue || avatars || terrain || battleRandom) Release();
 
-    EngineMembers* m = g_engineMembers;
-    avatars = m->NewAvatarList();
-    bullets = m->NewBulletManager();
-    weather = m->NewWeatherController();
-    stageScript = m->NewStageScript();
+    avatars = new AvatarList();
+    bullets = new BulletManager();
+    weather = new WeatherController();
+    stageScript = new StageScript();
     battleRandom = new LcgRandomGenerator();
-    obstacles = m->NewObstacleManager();
-    effects = m->NewEffectManager();
-    pillars = m->NewPillarManager();
-    terrain = m->NewTerrain();
-    controllerList = m->NewAiList();
+    obstacles = new ObstacleManager();
+    effects = new EffectManager();
+    pillars = new PillarManager();
+    terrain = new Terrain();
+    controllerList = new AiList();
     turnQueue = new TurnQueue();  // slot count 0, live count 0, result -1
 
     skillUsed = 0;
     objectiveCount = 0;
     for (int k = 0; k < kMaxObjectives; k++) objectiveMet[k] = 0;
-    if (controllerList) m->AiListReset(controllerList);
+    controllerList->Reset();
 
     // Seed: low 32 bits the local second, high 32 bits the millisecond.
     battleRandom->Initialize();
@@ -219,9 +226,9 @@ void Engine::StartBattle(BattleSetup* setup) {
     }
 
     int stage = setup->stageIndex;
-    if (terrain) m->TerrainLoad(terrain, stage);
-    if (weather) m->WeatherBuild(weather, stage);
-    if (stageScript) m->StageScriptLoad(stageScript, stage);
+    terrain->Load(stage);
+    weather->Build(stage);
+    stageScript->Load(stage);
 
     CombatantList list;
     std::memset(&list, 0, sizeof list);
@@ -231,10 +238,9 @@ void Engine::StartBattle(BattleSetup* setup) {
 
     if (ownList) {
         int32 x[kMaxCombatants], y[kMaxCombatants];
-        if (terrain) {
-            m->TerrainStartPoints(terrain, x, y);
-        } else {
-            for (int i = 0; i < kMaxCombatants; i++) x[i] = y[i] = 0;
+        for (int i = 0; i < kMaxCombatants; i++) {
+            x[i] = terrain->startX[i];
+            y[i] = terrain->startY[i];
         }
         for (int i = kMaxCombatants - 1; i >= 1; i--) {
             int j = static_cast<int>(battleRandom->Next(i + 1));
@@ -249,7 +255,7 @@ void Engine::StartBattle(BattleSetup* setup) {
             list.entries[k].y = y[k];
             list.entries[k].facesRight = 0;
         }
-        if (avatars) m->AvatarListCreate(avatars, &list);
+        avatars->Create(&list);
         for (int k = 0; k < list.count; k++) {
             if (setup->aiIds[k] > 0) {
                 controllers[k] = AttachController(controllerList, avatars, setup->aiIds[k] - 1, k);
@@ -259,21 +265,20 @@ void Engine::StartBattle(BattleSetup* setup) {
         int32 kinds[kMaxCombatants] = {0};
         int opponents = 0;
         ReadStageBattleFile(this, setup, &list, kinds, &opponents);
-        if (avatars) m->AvatarListCreate(avatars, &list);
+        avatars->Create(&list);
         for (int k = 0; k < opponents; k++) {
             controllers[2 + k] = AttachController(controllerList, avatars, kinds[k], 2 + k);
         }
     }
 
-    if (bullets) m->BulletsLoad(bullets);
-    if (obstacles) m->ObstaclesLoad(obstacles);
-    if (effects) m->EffectsLoad(effects);
-    if (pillars) m->PillarsLoad(pillars);
+    bullets->Load();
+    obstacles->Load();
+    effects->Load();
+    pillars->Load();
 
     TurnQueueSetup order;
     std::memset(&order, 0, sizeof order);
-    int created = avatars ? m->AvatarListCount(avatars) : 0;
-    if (created < 0) created = 0;
+    int created = avatars->Count();
     if (created > list.count) created = list.count;
     for (int i = 0; i < kMaxCombatants; i++) order.ids[i] = i;
     for (int i = 0; i < created; i++) order.teams[i] = list.entries[i].profile.team;
@@ -283,8 +288,8 @@ void Engine::StartBattle(BattleSetup* setup) {
     order.turnLimit = 0;
     turnQueue->Init(&order);
 
-    worldWidth = terrain ? m->TerrainWidth(terrain) : 0;
-    worldHeight = terrain ? m->TerrainHeight(terrain) : 0;
+    worldWidth = terrain->worldWidth;
+    worldHeight = terrain->worldHeight;
     viewX = viewY = 0;
     cameraX = cameraY = 0;
     viewWidth = viewHeight = 0;
@@ -314,7 +319,7 @@ void Engine::StartBattle(BattleSetup* setup) {
     running = 1;
     wind = 0;
 
-    if (avatars) m->AvatarListSetWorldSize(avatars, worldWidth, worldHeight);
+    avatars->SetWorldSize(worldWidth, worldHeight);
 }
 
 // ---------------------------------------------------------------------------
@@ -322,35 +327,33 @@ void Engine::StartBattle(BattleSetup* setup) {
 // ---------------------------------------------------------------------------
 
 void Engine::Update(int h, int v, int fire) {
-    EngineMembers* m = g_engineMembers;
     if (turnQueue && turnQueue->liveCount >= 1 && turnQueue->Front() != -1) UpdateTurn(h, v, fire);
 
-    if (pillars) m->PillarsUpdate(pillars);
-    if (terrain) m->TerrainAdvanceBackground(terrain);
-    if (weather) m->WeatherUpdate(weather);
-    if (effects) m->EffectsUpdate(effects);
-    if (obstacles) m->ObstaclesUpdate(obstacles);
-    if (bullets) m->BulletsUpdateAll(bullets);
-    if (avatars) m->AvatarListUpdateAll(avatars);
+    if (pillars) pillars->Update();
+    if (terrain) terrain->AdvanceBackground();
+    if (weather) weather->Update();
+    if (effects) effects->Update();
+    if (obstacles) obstacles->Update();
+    if (bullets) bullets->UpdateAll();
+    if (avatars) avatars->UpdateAll();
 }
 
 void Engine::Draw(Graphics* g) {
-    EngineMembers* m = g_engineMembers;
     if (Graphics2D* g2 = g->AcquireGraphics2D()) {
         g2->SetClip(Rect(viewX, viewY, viewWidth, viewHeight));
         g->UnacquireGraphics2D();
     }
 
-    if (terrain) m->TerrainDrawBackground(terrain, g);
-    if (weather) m->WeatherDraw(weather, g, 0);
-    if (pillars) m->PillarsDraw(pillars, g);
-    if (terrain) m->TerrainDrawTerrain(terrain, g);
-    if (effects) m->EffectsDraw(effects, g, 0);
-    if (avatars) m->AvatarListDrawAll(avatars, g, -1);
-    if (obstacles) m->ObstaclesDraw(obstacles, g);
-    if (bullets) m->BulletsDrawAll(bullets, g);
-    if (effects) m->EffectsDraw(effects, g, 1);
-    if (weather) m->WeatherDraw(weather, g, 1);
+    if (terrain) terrain->DrawBackground(g);
+    if (weather) weather->Draw(g, 0);
+    if (pillars) pillars->Draw(g);
+    if (terrain) terrain->DrawTerrain(g);
+    if (effects) effects->Draw(g, 0);
+    if (avatars) avatars->DrawAll(g, -1);
+    if (obstacles) obstacles->Draw(g);
+    if (bullets) bullets->DrawAll(g);
+    if (effects) effects->Draw(g, 1);
+    if (weather) weather->Draw(g, 1);
 
     if (Graphics2D* g2 = g->AcquireGraphics2D()) {
         g2->ClearClip();
@@ -363,7 +366,6 @@ void Engine::Draw(Graphics* g) {
 // ---------------------------------------------------------------------------
 
 void Engine::Release() {
-    EngineMembers* m = g_engineMembers;
     bool held = controllerList || turnQueue || terrain || pillars || effects || obstacles || battleRandom ||
                 stageScript || weather || bullets || avatars;
     for (int i = 0; i < kMaxCombatants; i++) {
@@ -372,48 +374,38 @@ void Engine::Release() {
 
     for (int i = 0; i < kMaxCombatants; i++) {
         if (!controllers[i]) continue;
-        m->AiShutdown(controllers[i]);
-        m->Delete(controllers[i]);
+        controllers[i]->Shutdown();
+        delete controllers[i];
         controllers[i] = nullptr;
     }
-    if (controllerList) m->AiListClear(controllerList);
+    if (controllerList) controllerList->Clear();
     if (turnQueue) {
         turnQueue->slotCount = 0;
         turnQueue->liveCount = 0;
     }
 
-    if (terrain) m->TerrainRelease(terrain);
-    if (pillars) m->PillarsClear(pillars);
-    if (effects) m->EffectsClear(effects);
+    if (terrain) terrain->Release();
+    if (pillars) pillars->Clear();
+    if (effects) effects->Clear();
     if (battleRandom) battleRandom->Release();
-    if (obstacles) m->ObstaclesClear(obstacles);
-    if (stageScript) m->StageScriptReset(stageScript);
-    if (weather) m->WeatherClear(weather);
-    if (bullets) m->BulletsClear(bullets);
-    if (avatars) m->AvatarListClear(avatars);
+    if (obstacles) obstacles->Clear();
+    if (stageScript) stageScript->Reset();
+    if (weather) weather->Clear();
+    if (bullets) bullets->Clear();
+    if (avatars) avatars->Clear();
 
-    if (controllerList) m->Delete(controllerList);
-    controllerList = nullptr;
-    delete turnQueue;
-    turnQueue = nullptr;
-    if (terrain) m->Delete(terrain);
-    terrain = nullptr;
-    if (pillars) m->Delete(pillars);
-    pillars = nullptr;
-    if (effects) m->Delete(effects);
-    effects = nullptr;
-    if (obstacles) m->Delete(obstacles);
-    obstacles = nullptr;
-    delete battleRandom;
-    battleRandom = nullptr;
-    if (stageScript) m->Delete(stageScript);
-    stageScript = nullptr;
-    if (weather) m->Delete(weather);
-    weather = nullptr;
-    if (bullets) m->Delete(bullets);
-    bullets = nullptr;
-    if (avatars) m->Delete(avatars);
-    avatars = nullptr;
+    // The avatar list owns its avatars; deleting it deletes them.
+    DeleteMember(controllerList);
+    DeleteMember(turnQueue);
+    DeleteMember(terrain);
+    DeleteMember(pillars);
+    DeleteMember(effects);
+    DeleteMember(obstacles);
+    DeleteMember(battleRandom);
+    DeleteMember(stageScript);
+    DeleteMember(weather);
+    DeleteMember(bullets);
+    DeleteMember(avatars);
 
     // Group 1 keeps what lives for the whole run. Nothing to clear when no
     // battle was held, so a second Release does nothing.
@@ -428,14 +420,13 @@ void Engine::Release() {
 // ---------------------------------------------------------------------------
 
 void Engine::EvaluateObjectives() {
-    EngineMembers* m = g_engineMembers;
     int turns = turnQueue ? turnQueue->turnsTaken : 0;
     int64 hp = 0, maxHp = 0;
     for (int i = 0; i < 2; i++) {
-        Avatar* a = avatars ? m->AvatarListGet(avatars, i) : nullptr;
+        Avatar* a = avatars ? avatars->Get(i) : nullptr;
         if (!a) continue;
-        hp += m->AvatarHp(a);
-        maxHp += m->AvatarMaxHp(a);
+        hp += a->hp;
+        maxHp += a->profile.maxHp;
     }
     int count = objectiveCount < kMaxObjectives ? objectiveCount : kMaxObjectives;
     for (int k = 0; k < count; k++) {
@@ -454,58 +445,55 @@ void Engine::EvaluateObjectives() {
 
 Avatar* Engine::GetCurrentAvatar() {
     if (!avatars || currentIndex < 0 || currentIndex >= kMaxCombatants) return nullptr;
-    return g_engineMembers->AvatarListGet(avatars, currentIndex);
+    return avatars->Get(currentIndex);
 }
 
 int Engine::GetCurrentHp() {
     Avatar* a = GetCurrentAvatar();
-    return a ? g_engineMembers->AvatarHp(a) : 0;
+    return a ? a->hp : 0;
 }
 
 int Engine::GetCurrentMaxHp() {
     Avatar* a = GetCurrentAvatar();
-    return a ? g_engineMembers->AvatarMaxHp(a) : 0;
+    return a ? a->profile.maxHp : 0;
 }
 
 int Engine::GetCurrentMana() {
     Avatar* a = GetCurrentAvatar();
-    return a ? g_engineMembers->AvatarMana(a) : 0;
+    return a ? a->mana : 0;
 }
 
 int Engine::GetCurrentMaxMana() {
     Avatar* a = GetCurrentAvatar();
-    return a ? g_engineMembers->AvatarMaxMana(a) : 0;
+    return a ? a->profile.maxMana : 0;
 }
 
 int Engine::GetCurrentAimRange() {
     Avatar* a = GetCurrentAvatar();
-    const AvatarProfile* p = a ? g_engineMembers->AvatarProfileOf(a) : nullptr;
-    return p ? p->aimRange : 0;
+    return a ? a->profile.aimRange : 0;
 }
 
 int Engine::GetCurrentMovePoints() {
     Avatar* a = GetCurrentAvatar();
-    return a ? g_engineMembers->AvatarGetMovePoints(a) : 0;
+    return a ? a->GetMovePoints() : 0;
 }
 
 Angle* Engine::GetCurrentFacing(Angle* out) {
     Avatar* a = GetCurrentAvatar();
-    if (a) *out = g_engineMembers->AvatarFacing(a);
+    if (a) *out = a->facing;
     return out;
 }
 
 int Engine::GetSkillId(int slot) {
     if (slot < 0 || slot >= AvatarProfile::kSkills) return -1;
     Avatar* a = GetCurrentAvatar();
-    const AvatarProfile* p = a ? g_engineMembers->AvatarProfileOf(a) : nullptr;
-    return p ? p->skills[slot] : -1;
+    return a ? a->profile.skills[slot] : -1;
 }
 
 int Engine::GetItemId(int slot) {
     if (slot < 0 || slot >= AvatarProfile::kItems) return -1;
     Avatar* a = GetCurrentAvatar();
-    const AvatarProfile* p = a ? g_engineMembers->AvatarProfileOf(a) : nullptr;
-    return p ? p->items[slot] : -1;
+    return a ? a->profile.items[slot] : -1;
 }
 
 bool Engine::IsInTurnState() {
@@ -517,9 +505,9 @@ bool Engine::IsHumanTurn() {
     if (turnState != HumanReady && turnState != HumanControl) return false;
     int front = turnQueue ? turnQueue->Front() : -1;
     if (currentIndex != front || front == -1) return false;
-    Avatar* a = avatars ? g_engineMembers->AvatarListGet(avatars, front) : nullptr;
+    Avatar* a = avatars ? avatars->Get(front) : nullptr;
     if (!a) return false;
-    int state = g_engineMembers->AvatarGetCurrentState(a);
+    int state = a->GetCurrentState();
     return state == 0 || state == 1;
 }
 
@@ -548,9 +536,9 @@ void Engine::GetTurnEntry(int i, int* combatant, int* delay) {
 int Engine::GetLiveCount() { return turnQueue ? turnQueue->liveCount : 0; }
 
 void Engine::UpdateMinimap() {
-    if (terrain) g_engineMembers->TerrainUpdateMinimap(terrain);
+    if (terrain) terrain->UpdateMinimap();
 }
 
 void Engine::DrawMinimap(Graphics2D* g, int x, int y) {
-    if (terrain) g_engineMembers->TerrainDrawMinimap(terrain, g, x, y, currentIndex, 0);
+    if (terrain) terrain->DrawMinimap(g, x, y, currentIndex, 0);
 }

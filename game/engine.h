@@ -1,10 +1,13 @@
-// The battle: one Engine object (g_engine) that owns the battle's members from
-// StartBattle to Release, advances the battle one 50 ms frame per Update and
-// draws it in a fixed layer order. The camera, the wind, the turn machine and
-// the skills, items and firing are further operations of the same object.
+// The battle: one Engine object (g_engine) that creates and owns the battle's
+// members from StartBattle to Release and calls them directly, advances the
+// battle one 50 ms frame per Update and draws it in a fixed layer order. The
+// camera, the wind, the turn machine and the skills, items and firing are
+// further operations of the same object; the rules of skills and items live
+// in SkillsAndItems, those of a shot in Firing.
 //
-// Other parts of the game read and write the fields below directly (there are
-// no getters for the members), so the fields are public and keep their order.
+// Other parts of the game, the members among them, read and write the fields
+// below directly (there are no getters for the members), so the fields are
+// public and keep their order.
 // Every field is a 32-bit signed integer unless it is a pointer. The
 // per-combatant arrays are indexed by combatant index 0..7.
 //
@@ -80,8 +83,9 @@ public:
     // A battle still held is released first. Missing stage files throw the
     // data reader's "File not found (...)"; a setup count outside 0..8 throws
     // "Engine::StartBattle() invalid setup"; a stage battle file with more
-    // than 6 opponents or 4 objectives, or an unknown avatar record, throws
-    // "Invalid data (<file>)".
+    // than 6 opponents or 4 objectives, or any opponent while no avatar
+    // database is loaded, throws "Invalid data (<file>)"; an avatar record
+    // the database does not hold throws the database's own error.
     void StartBattle(BattleSetup* setup);
     // One frame. h: 0 none, 1 left, 2 right; v: 0 none, 1 up, 2 down;
     // fire: 1 while Space is held.

@@ -2,8 +2,10 @@
 // one eighth of the remaining distance per frame, the jump to the current
 // combatant, and the wind's range. Every camera change is passed on to the
 // avatar list and the terrain, which draw relative to it.
+#include "game/avatar.h"
+#include "game/avatar_list.h"
 #include "game/engine.h"
-#include "game/engine_members.h"
+#include "game/terrain.h"
 #include "game/turn_queue.h"
 
 namespace {
@@ -30,22 +32,22 @@ int GlideStep(int distance) {
 void Engine::SetViewOrigin(int x, int y) {
     viewX = x;
     viewY = y;
-    if (avatars) g_engineMembers->AvatarListSetViewportPosition(avatars, x, y);
-    if (terrain) g_engineMembers->TerrainSetViewOrigin(terrain, x, y);
+    if (avatars) avatars->SetViewportPosition(x, y);
+    if (terrain) terrain->SetViewOrigin(x, y);
 }
 
 void Engine::SetViewSize(int w, int h) {
     viewWidth = w;
     viewHeight = h;
-    if (avatars) g_engineMembers->AvatarListSetViewportSize(avatars, w, h);
-    if (terrain) g_engineMembers->TerrainSetViewSize(terrain, w, h);
+    if (avatars) avatars->SetViewportSize(w, h);
+    if (terrain) terrain->SetViewSize(w, h);
 }
 
 void Engine::SetCamera(int x, int y) {
     cameraX = ClampAxis(x, worldWidth, viewWidth);
     cameraY = ClampAxis(y, worldHeight, viewHeight);
-    if (avatars) g_engineMembers->AvatarListSetScroll(avatars, cameraX, cameraY);
-    if (terrain) g_engineMembers->TerrainSetCamera(terrain, cameraX, cameraY);
+    if (avatars) avatars->SetScroll(cameraX, cameraY);
+    if (terrain) terrain->SetCamera(cameraX, cameraY);
 }
 
 void Engine::SetCameraTargetCentered(int x, int y) {
@@ -61,9 +63,9 @@ void Engine::SetCameraTargetX(int x) {
 void Engine::CenterOnCurrentAvatar() {
     int front = turnQueue ? turnQueue->Front() : -1;
     if (front == -1) return;
-    Avatar* a = avatars ? g_engineMembers->AvatarListGet(avatars, front) : nullptr;
+    Avatar* a = avatars ? avatars->Get(front) : nullptr;
     if (!a) return;
-    SetCameraTargetCentered(g_engineMembers->AvatarX(a), g_engineMembers->AvatarY(a));
+    SetCameraTargetCentered(a->x, a->y);
     SetCamera(cameraTargetX, cameraTargetY);
     cameraTargetX = cameraTargetY = -1;
 }

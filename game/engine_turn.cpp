@@ -4,19 +4,44 @@
 // the player or to a computer controller; afterwards it waits for shots and
 // casts, charges the turn's delay and decides whether the battle is over.
 // Durations are frames.
+#include "game/ability_manager.h"
+#include "game/ai.h"
+#include "game/avatar.h"
+#include "game/avatar_list.h"
+#include "game/bullet_manager.h"
+#include "game/globals.h"  // g_random
 #include "game/engine.h"
-#include "game/engine_members.h"
+#include "game/globals.h"
+#include "game/in_game_console.h"
+#include "game/obstacle.h"
+#include "game/pillar.h"
+#include "game/screen_manager.h"
+#include "game/stage_script.h"
 #include "game/turn_queue.h"
+#include "game/weather_controller.h"
+#include "library/random_generator.h"
 
 namespace {
 
-constexpr int kStatusStun = 2;
-constexpr int kStatusFreeze = 4;
 constexpr int kStepCost = 5;         // move points per walking step
 constexpr int kFrozenStepCost = 10;  // under freeze
 constexpr int kRegenerating = 2;     // ability type that acts at turn start
 
 constexpr int kStand = 0, kMove = 1, kRide = 2, kDead = 8;
+constexpr int kRain = 2;  // weather mode
+
+// The in-game console's READY / GO sequence has run; without a console there
+// is none to wait for.
+bool IsReadyGoDone() {
+    if (!g_screenManager) return true;
+    InGameConsole* console = dynamic_cast<InGameConsole*>(g_screenManager->GetScreen(ScreenManager::kConsoleSlot));
+    return console ? console->IsReadyGoDone() : true;
+}
+
+// The credits screen comes in over the current one.
+void SwitchToCredits() {
+    if (g_screenManager) g_screenManager->SwitchTo(g_screenManager->GetCurrentScreen(), ScreenManager::kGameEndSlot);
+}
 
 }  // namespace
 
@@ -24,13 +49,14 @@ int Engine::GetTurnTimeValue() { return (kTurnFrames - turnClock) / 20 * 10; }
 
 // One walking step of the current combatant by the player's rule; stunned,
 // out of move points or blocked, it only turns.
+// A step succeeds when the avatar still walks after it: blocked, or stepping
+// off an edge into a fall, costs no move points.
 static void WalkStep(Engine* e, Avatar* avatar, int h) {
-    EngineMembers* m = g_engineMembers;
     bool left = h == 1;
-    if (m->AvatarHasStatus(avatar, kStatusStun) <= 0 && e->moveBudget > 0 && m->AvatarWalkStep(avatar, left)) {
-        e->moveBudget -= m->AvatarHasStatus(avatar, kStatusFreeze) != 0 ? kFrozenStepCost : kStepCost;
+    if (!avatar->HasStatus(kStatusStun) && e->moveBudget > 0 && avatar->WalkStep(left) != 0) {
+        e->moveBudget -= avatar->HasStatus(kStatusFreeze) ? kFrozenStepCost : kStepCost;
     } else {
-        m->AvatarFace(avatar, left);
+        avatar->Face(left);
     }
 }
 
@@ -44,9 +70,8 @@ void Engine::StepAimAngle(int v) {
     if (v == 0 || !running) return;
     if (currentIndex < 0 || currentIndex >= kMaxCombatants) return;
     int front = turnQueue ? turnQueue->Front() : -1;
-    Avatar* a = (avatars && front != -1) ? g_engineMembers->AvatarListGet(avatars, front) : nullptr;
-    const AvatarProfile* p = a ? g_engineMembers->AvatarProfileOf(a) : nullptr;
-    int range = p ? p->aimRange : 0;
+    Avatar* a = (avatars && front != -1) ? avatars->Get(front) : nullptr;
+    int range = a ? a->profile.aimRange : 0;
     int32& offset = aimOffset[currentIndex];
     if (v == 1) {
         if (offset < range) offset++;
@@ -56,22 +81,21 @@ void Engine::StepAimAngle(int v) {
 }
 
 void Engine::UpdateTurn(int h, int v, int fire) {
-    EngineMembers* m = g_engineMembers;
     int front = turnQueue ? turnQueue->Front() : -1;
     if (front < 0 || front >= kMaxCombatants) return;
-    Avatar* avatar = avatars ? m->AvatarListGet(avatars, front) : nullptr;
+    Avatar* avatar = avatars ? avatars->Get(front) : nullptr;
     // A slot with no avatar behind it counts as fallen.
-    int state = avatar ? m->AvatarGetCurrentState(avatar) : kDead;
+    int state = avatar ? avatar->GetCurrentState() : kDead;
     currentIndex = front;
-    const AvatarProfile* profile = avatar ? m->AvatarProfileOf(avatar) : nullptr;
+    const AvatarProfile* profile = avatar ? &avatar->profile : nullptr;
 
     switch (turnState) {
         case WaitReadyGo:
-            if (m->IsReadyGoDone()) turnState = CheckStageEvent;
+            if (IsReadyGoDone()) turnState = CheckStageEvent;
             break;
         case CheckStageEvent:
-            if (stageScript && m->StageScriptHasEvent(stageScript)) {
-                m->StageScriptApply(stageScript);
+            if (stageScript && stageScript->HasEvent()) {
+                stageScript->Apply();
                 turnState = WaitEventCamera;
             } else {
                 turnState = ObstacleTurnStep;
@@ -81,8 +105,8 @@ void Engine::UpdateTurn(int h, int v, int fire) {
             if (cameraTargetX == -1) turnState = WaitWeatherAndPillars;
             break;
         case WaitWeatherAndPillars: {
-            bool switching = weather && m->WeatherIsSwitching(weather);
-            bool busy = pillars && m->PillarsIsBusy(pillars);
+            bool switching = weather && weather->IsSwitching();
+            bool busy = pillars && pillars->IsBusy();
             if (!switching && !busy) turnState = NextStageEvent;
             break;
         }
@@ -90,41 +114,41 @@ void Engine::UpdateTurn(int h, int v, int fire) {
             turnState = CheckStageEvent;
             break;
         case ObstacleTurnStep:
-            if (obstacles) m->ObstaclesTurnStep(obstacles);
+            if (obstacles) obstacles->TurnStep();
             turnState = WaitObstacles;
             break;
         case WaitObstacles:
-            if (!(obstacles && m->ObstaclesAnyBusy(obstacles))) turnState = GlideToAvatar;
+            if (!(obstacles && obstacles->AnyBusy())) turnState = GlideToAvatar;
             break;
         case GlideToAvatar:
-            if (avatar) SetCameraTargetCentered(m->AvatarX(avatar), m->AvatarY(avatar));
+            if (avatar) SetCameraTargetCentered(avatar->x, avatar->y);
             turnState = WaitGlide;
             break;
         case WaitGlide:
             if (cameraTargetX == -1 && running) turnState = BeginTurn;
             break;
         case BeginTurn: {
-            if (stageScript) m->StageScriptEndOfTurnStep(stageScript);
+            if (stageScript) stageScript->EndOfTurnStep();
             skillPhase = 0;
             accumulatedDelay = 0;
             endOfTurnDelay = 0;
             attacksThisTurn = 1;
             if (avatar) {
-                m->AvatarRestoreMana(avatar, m->AvatarGetManaRegen(avatar));
+                avatar->RestoreMana(avatar->GetManaRegen());
                 // Slot 0 is the turn's normal shot and never regenerates.
-                for (int slot = 1; slot < AvatarProfile::kSkills && profile; slot++) {
+                for (int slot = 1; slot < AvatarProfile::kSkills && g_abilityManager; slot++) {
                     int id = profile->skills[slot];
-                    if (id != -1 && m->AbilityGetType(id) == kRegenerating) m->AbilityApply(id, avatar);
+                    if (id != -1 && g_abilityManager->GetType(id) == kRegenerating) g_abilityManager->Apply(id, avatar);
                 }
-                m->AvatarEndTurn(avatar);
+                avatar->EndTurn();
             }
             power = 0;
             gaugeStep = kGaugeStep;
             turnClock = kTurnFrames;
             moveBudget = profile ? profile->movePoints : 0;
-            if (weather && m->WeatherMode(weather) == 2) {
-                gaugeStep += static_cast<int>(m->GlobalRandomNext(5)) - 2;
-            }
+            // Rain makes the gauge step 2..6, drawn from the process-wide
+            // generator.
+            if (weather && weather->mode == kRain && g_random) gaugeStep += static_cast<int>(g_random->Next(5)) - 2;
             selectedSkillSlot[currentIndex] = 0;
             turnState = HumanControl;
             UseSkill(0, GetTurnTimeValue());
@@ -152,15 +176,15 @@ void Engine::UpdateTurn(int h, int v, int fire) {
                 endOfTurnDelay = kTimeOutDelay;
                 turnState = EndTurnState;
             }
-            if (!avatar || m->AvatarGetCurrentState(avatar) == kDead) turnState = EndTurnState;
+            if (!avatar || avatar->GetCurrentState() == kDead) turnState = EndTurnState;
             break;
         case ComputerControl:
             if (state == kDead) turnState = EndTurnState;
-            if (controllers[currentIndex]) m->AiRun(controllers[currentIndex]);
+            if (controllers[currentIndex]) controllers[currentIndex]->Run();
             break;
         case ShotInProgress: {
-            int live = bullets ? m->BulletsLiveCount(bullets) : 0;
-            if (state == kRide && volleyShotsLeft <= 0 && live == 0 && avatar) m->AvatarSettle(avatar);
+            int live = bullets ? bullets->liveCount : 0;
+            if (state == kRide && volleyShotsLeft <= 0 && live == 0 && avatar) avatar->Settle();
             if (volleyShotsLeft > 0 && state != kDead) break;
             if (live > 0) break;
             if (state != kStand && state != kDead) break;
@@ -168,7 +192,7 @@ void Engine::UpdateTurn(int h, int v, int fire) {
             if (attacksThisTurn > 0) {
                 pendingManaCost = 0;
                 skillExtraDelay = 0;
-                Angle facing = avatar ? m->AvatarFacing(avatar) : Angle(0);
+                Angle facing = avatar ? avatar->facing : Angle(0);
                 Fire(storedPower, facing.RotateByFacing(storedAngle), endOfTurnDelay);
             } else {
                 turnState = EndTurnState;
@@ -183,25 +207,25 @@ void Engine::UpdateTurn(int h, int v, int fire) {
             }
             break;
         case EndTurnState: {
-            int turnDelay = avatar ? m->AvatarGetTurnDelay(avatar) : 0;
+            int turnDelay = avatar ? avatar->GetTurnDelay() : 0;
             turnQueue->AddDelay(turnDelay + endOfTurnDelay + accumulatedDelay);
-            int count = avatars ? m->AvatarListCount(avatars) : 0;
+            int count = avatars ? avatars->Count() : 0;
             for (int i = 0; i < count && i < kMaxCombatants; i++) {
-                Avatar* a = m->AvatarListGet(avatars, i);
-                if (a && m->AvatarGetCurrentState(a) == kDead) turnQueue->Remove(i);
+                Avatar* a = avatars->Get(i);
+                if (a && a->GetCurrentState() == kDead) turnQueue->Remove(i);
             }
             if (turnQueue->CheckEnd()) {
                 turnState = BattleOver;
             } else {
                 turnClock = -1;
-                if (pillars) m->PillarsMarkTurnEnded(pillars);
+                if (pillars) pillars->MarkTurnEnded();
                 turnState = CheckStageEvent;
             }
             break;
         }
         case BattleOver:
             if (ownList == 0 && turnQueue->result == 0) EvaluateObjectives();
-            m->SwitchToCredits();
+            SwitchToCredits();
             break;
         default:
             break;
@@ -214,7 +238,7 @@ void Engine::UpdateTurn(int h, int v, int fire) {
             if (power > kPowerCap) power = kPowerCap;
         } else if (power > 0) {
             if (state == kStand || state == kMove) {
-                Angle facing = avatar ? m->AvatarFacing(avatar) : Angle(0);
+                Angle facing = avatar ? avatar->facing : Angle(0);
                 Fire(power, facing.RotateByFacing(aimOffset[currentIndex]), GetTurnTimeValue());
                 lastPower[currentIndex] = power;
             } else {

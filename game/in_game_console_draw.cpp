@@ -10,8 +10,8 @@
 #include "game/ability_manager.h"
 #include "game/angle.h"
 #include "game/avatar.h"
+#include "game/avatar_list.h"
 #include "game/engine.h"
-#include "game/engine_members.h"
 #include "game/fix_math.h"
 #include "game/in_game_console.h"
 #include "game/tiled_image.h"
@@ -140,8 +140,8 @@ void InGameConsole::DrawAim(Graphics2D* g, const Angle& facing, const Angle& aim
     if (av == nullptr) return;
     const int local = facing.GetLocal();
     // 20 pixels from the feet, square to the facing, on the upper side.
-    const Point anchor(g_engineMembers->AvatarX(av) + Along(FixMath::NegSin(local), kAnchorDistance) - e->cameraX,
-                       g_engineMembers->AvatarY(av) - Along(FixMath::Cos(local), kAnchorDistance) - e->cameraY);
+    const Point anchor(av->x + Along(FixMath::NegSin(local), kAnchorDistance) - e->cameraX,
+                       av->y - Along(FixMath::Cos(local), kAnchorDistance) - e->cameraY);
 
     DrawRotated(g, avatarRay, anchor, Point(55, 55), local, facing.FacesLeft() ? 0 : 4);
 
@@ -261,8 +261,8 @@ void InGameConsole::DrawCombatants(Graphics2D* g) {
         // The current combatant (the queue's front) in red at the top.
         g->SetColor(i == 0 ? 0xFF0000 : 0x0000FF);
         const int y = itemPositions[4].y - kListRow + (i - n) * kListRow;
-        Avatar* av = e->avatars != nullptr ? g_engineMembers->AvatarListGet(e->avatars, index) : nullptr;
-        const AvatarProfile* profile = av != nullptr ? g_engineMembers->AvatarProfileOf(av) : nullptr;
+        Avatar* av = e->avatars != nullptr ? e->avatars->Get(index) : nullptr;
+        const AvatarProfile* profile = av != nullptr ? &av->profile : nullptr;
         if (profile != nullptr) {
             chr name[AvatarProfile::kNameBytes + 1];
             std::memcpy(name, profile->name, AvatarProfile::kNameBytes);

@@ -1,7 +1,7 @@
-// The four effect kinds on recording avatars.
+// The four effect kinds on the avatars of a small battle.
 #include <gtest/gtest.h>
 
-#include "abilities/ability_fakes.h"
+#include "abilities/ability_battle.h"
 #include "game/ability_details.h"
 #include "library/error.h"
 
@@ -12,51 +12,52 @@ using Lines = std::vector<std::string>;
 struct ParameterCase {
     const char* what;
     int p1, p2, p3, p4;
-    Lines expected;  // on combatant 1 (max hp 300, mana 120, attack 60, defence 55, ...)
+    Lines expected;  // on combatant 1 (max hp 300, mana 120, attack 60, defence 55, ...; hp 1, mana 0)
 };
 
 class AvatarParameter : public testing::TestWithParam<ParameterCase> {};
 
 TEST_P(AvatarParameter, ChangesTheTarget) {
     const ParameterCase& c = GetParam();
-    AbilityFakes fakes;
+    AbilityBattle battle;
+    for (int k = 0; k < kStatusCount; k++) battle.At(1)->statusTurns[k] = 9;  // so that a cure shows
+    battle.Changes();
     AvatarParameterEffect effect;
-    effect.Apply(fakes.At(1), c.p1, c.p2, c.p3, c.p4);
-    EXPECT_EQ(fakes.log, c.expected);
+    effect.Apply(battle.At(1), c.p1, c.p2, c.p3, c.p4);
+    EXPECT_EQ(battle.Changes(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Parameters, AvatarParameter,
-                         testing::Values(ParameterCase{"HpFlat", 0, 0, 40, 0, {"RestoreHp 1 40"}},
-                                         // Percent of the base maximum, also where the heal would be capped.
-                                         ParameterCase{"HpHalf", 0, 1, 50, 0, {"RestoreHp 1 150"}},
-                                         ParameterCase{"ManaPercent", 1, 1, 25, 0, {"RestoreMana 1 30"}},
-                                         ParameterCase{"AttackFlat", 2, 0, 15, 3, {"SetBuff 1 0 15 3"}},
-                                         ParameterCase{"DefencePercent", 3, 1, 20, 4, {"SetBuff 1 1 11 4"}},
-                                         ParameterCase{"MovePointsPercent", 4, 1, -10, 2, {"SetBuff 1 3 -13 2"}},
-                                         ParameterCase{"TurnDelayPercent", 5, 1, -15, 2, {"SetBuff 1 2 -90 2"}},
-                                         // 12 x 33 / 100 = 3.96: truncated.
-                                         ParameterCase{"ManaRegenPercent", 6, 1, 33, 5, {"SetBuff 1 4 3 5"}},
-                                         // Statuses take the chance as given, never as a percent of a base.
-                                         ParameterCase{"Poison", 7, 1, 80, 3, {"SetStatus 1 0 80 3"}},
-                                         ParameterCase{"Freeze", 11, 0, 100, 2, {"SetStatus 1 4 100 2"}},
-                                         // Cure clears all five, whatever the chance.
-                                         ParameterCase{"CureWithChanceZero",
-                                                       12,
-                                                       0,
-                                                       0,
-                                                       0,
-                                                       {"SetStatus 1 0 0 0", "SetStatus 1 1 0 0", "SetStatus 1 2 0 0",
-                                                        "SetStatus 1 3 0 0", "SetStatus 1 4 0 0"}}),
-                         [](const testing::TestParamInfo<ParameterCase>& info) {
-                             return std::string(info.param.what);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Parameters, AvatarParameter,
+    testing::Values(ParameterCase{"HpFlat", 0, 0, 40, 0, {"hp 1 +40"}},
+                    // Percent of the base maximum, also where the heal would be capped.
+                    ParameterCase{"HpHalf", 0, 1, 50, 0, {"hp 1 +150"}},
+                    ParameterCase{"ManaPercent", 1, 1, 25, 0, {"mana 1 +30"}},
+                    ParameterCase{"AttackFlat", 2, 0, 15, 3, {"buff 1 0 15 3"}},
+                    ParameterCase{"DefencePercent", 3, 1, 20, 4, {"buff 1 1 11 4"}},
+                    ParameterCase{"MovePointsPercent", 4, 1, -10, 2, {"buff 1 3 -13 2"}},
+                    ParameterCase{"TurnDelayPercent", 5, 1, -15, 2, {"buff 1 2 -90 2"}},
+                    // 12 x 33 / 100 = 3.96: truncated.
+                    ParameterCase{"ManaRegenPercent", 6, 1, 33, 5, {"buff 1 4 3 5"}},
+                    // Statuses take the chance as given, never as a percent of a base
+                    // (which would be 0 and never take).
+                    ParameterCase{"Poison", 7, 1, 100, 3, {"status 1 0 3"}},
+                    ParameterCase{"Freeze", 11, 0, 100, 2, {"status 1 4 2"}},
+                    // Cure clears all five, whatever the chance.
+                    ParameterCase{"CureWithChanceZero",
+                                  12,
+                                  0,
+                                  0,
+                                  0,
+                                  {"status 1 0 0", "status 1 1 0", "status 1 2 0", "status 1 3 0", "status 1 4 0"}}),
+    [](const testing::TestParamInfo<ParameterCase>& info) { return std::string(info.param.what); });
 
 TEST(AvatarParameterErrors, ParametersOutsideTheTableAreRefused) {
-    AbilityFakes fakes;
+    AbilityBattle battle;
     AvatarParameterEffect effect;
     for (int p1 : {13, -1, 300}) {
         try {
-            effect.Apply(fakes.At(0), p1, 0, 10, 1);
+            effect.Apply(battle.At(0), p1, 0, 10, 1);
             ADD_FAILURE() << p1;
         } catch (const Error& e) {
             EXPECT_STREQ(e.Message(), "Unknown parameter");
@@ -64,60 +65,60 @@ TEST(AvatarParameterErrors, ParametersOutsideTheTableAreRefused) {
             EXPECT_EQ(e.Line(), 74);
         }
     }
-    EXPECT_TRUE(fakes.log.empty());
+    EXPECT_TRUE(battle.Changes().empty());
 }
 
 // Turn order 4, 1, 3, 0 (combatant 2 has fallen): teams are i % 2.
 class TeamParameter : public testing::Test {
 protected:
     void SetUp() override {
-        fakes.profiles[1].maxHp = 400;  // the caster
-        fakes.profiles[1].maxMana = 80;
-        fakes.profiles[3].maxHp = 900;
-        fakes.StartBattle({4, 1, 3, 0});
+        battle.profiles[1].maxHp = 400;  // the caster
+        battle.profiles[1].maxMana = 80;
+        battle.profiles[3].maxHp = 900;
+        battle.Build();
+        battle.StartBattle({4, 1, 3, 0});
     }
-    AbilityFakes fakes;
+    AbilityBattle battle;
     TeamParameterEffect effect;
 };
 
 TEST_F(TeamParameter, HealsInPercentOfTheCastersMaximumFromTheBackOfTheOrder) {
-    effect.Apply(fakes.At(1), 0, 1, 10, 0);
-    EXPECT_EQ(fakes.log, (Lines{"RestoreHp 3 40", "RestoreHp 1 40"}));
+    effect.Apply(battle.At(1), 0, 1, 10, 0);
+    EXPECT_EQ(battle.Changes(), (Lines{"hp 1 +40", "hp 3 +40"}));
 }
 
 TEST_F(TeamParameter, ManaAndCureReachEveryTeamMateInTheOrder) {
-    effect.Apply(fakes.At(4), 1, 0, 20, 0);  // team 0: 0 and 4 (2 is out of the order)
-    EXPECT_EQ(fakes.log, (Lines{"RestoreMana 0 20", "RestoreMana 4 20"}));
-    fakes.log.clear();
-    effect.Apply(fakes.At(3), 12, 0, 0, 0);
-    ASSERT_EQ(fakes.log.size(), 10u);
-    EXPECT_EQ(fakes.log[0], "SetStatus 3 0 0 0");
-    EXPECT_EQ(fakes.log[9], "SetStatus 1 4 0 0");
+    effect.Apply(battle.At(4), 1, 0, 20, 0);  // team 0: 0 and 4 (2 is out of the order)
+    EXPECT_EQ(battle.Changes(), (Lines{"mana 0 +20", "mana 4 +20"}));
+    for (int i : {1, 2, 3}) battle.At(i)->statusTurns[kStatusBurn] = 4;
+    battle.Changes();
+    effect.Apply(battle.At(3), 12, 0, 0, 0);
+    EXPECT_EQ(battle.Changes(), (Lines{"status 1 1 0", "status 3 1 0"})) << "team 1 in the order: 3 and 1";
 }
 
 TEST_F(TeamParameter, OtherParametersAreRefusedAtTheFirstTeamMate) {
     try {
-        effect.Apply(fakes.At(1), 2, 0, 10, 1);
+        effect.Apply(battle.At(1), 2, 0, 10, 1);
         ADD_FAILURE();
     } catch (const Error& e) {
         EXPECT_STREQ(e.Message(), "Unknown parameter");
         EXPECT_EQ(e.Line(), 117);
     }
-    EXPECT_TRUE(fakes.log.empty());
+    EXPECT_TRUE(battle.Changes().empty());
 }
 
 TEST(ShotEffects, NextShotAndAttackCountGoToTheEngine) {
-    AbilityFakes fakes;
-    fakes.StartBattle({0, 1});
+    AbilityBattle battle;
+    battle.StartBattle({0, 1});
     SetNextShotEffect shot;
     shot.Apply(nullptr, 7, 3, 5, 99);
-    EXPECT_EQ(fakes.engine.nextShotBulletId, 7);
-    EXPECT_EQ(fakes.engine.volleySize, 3);
-    EXPECT_EQ(fakes.engine.spread, 5);
+    EXPECT_EQ(battle.engine.nextShotBulletId, 7);
+    EXPECT_EQ(battle.engine.volleySize, 3);
+    EXPECT_EQ(battle.engine.spread, 5);
     AttackCountEffect attacks;
-    attacks.Apply(fakes.At(0), 3, 0, 0, 0);
-    EXPECT_EQ(fakes.engine.attacksThisTurn, 3);
-    EXPECT_TRUE(fakes.log.empty());
+    attacks.Apply(battle.At(0), 3, 0, 0, 0);
+    EXPECT_EQ(battle.engine.attacksThisTurn, 3);
+    EXPECT_TRUE(battle.Changes().empty());
 }
 
 }  // namespace

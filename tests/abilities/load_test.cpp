@@ -4,7 +4,7 @@
 #include <map>
 #include <memory>
 
-#include "abilities/ability_fakes.h"
+#include "abilities/ability_battle.h"
 #include "game/ability_manager.h"
 #include "library/error.h"
 #include "library/resource_manager.h"
@@ -153,16 +153,16 @@ TEST_F(AbilityLoad, ApplyRunsTheRecordsEffectKind) {
     AddStandardTables();
     Install();
     manager.Load();
-    AbilityFakes fakes;
-    fakes.StartBattle({0, 1});
-    manager.Apply(0, fakes.At(0));  // kind 0: next shot 7, volley 1, spread 0
-    EXPECT_EQ(fakes.engine.nextShotBulletId, 7);
-    EXPECT_EQ(fakes.engine.volleySize, 1);
-    manager.Apply(1, fakes.At(1));  // kind 1: heal half of max hp 300
-    manager.Apply(2, fakes.At(1));  // kind 9: nothing
-    manager.Apply(-1, fakes.At(1));
-    manager.Apply(3, fakes.At(1));
-    EXPECT_EQ(fakes.log, (std::vector<std::string>{"RestoreHp 1 150"}));
+    AbilityBattle battle;
+    battle.StartBattle({0, 1});
+    manager.Apply(0, battle.At(0));  // kind 0: next shot 7, volley 1, spread 0
+    EXPECT_EQ(battle.engine.nextShotBulletId, 7);
+    EXPECT_EQ(battle.engine.volleySize, 1);
+    manager.Apply(1, battle.At(1));  // kind 1: heal half of max hp 300
+    manager.Apply(2, battle.At(1));  // kind 9: nothing
+    manager.Apply(-1, battle.At(1));
+    manager.Apply(3, battle.At(1));
+    EXPECT_EQ(battle.Changes(), (std::vector<std::string>{"hp 1 +150"}));
 }
 
 TEST_F(AbilityLoad, TablesAtTheArchiveRootWinWhenTheirBinaryFormIsThere) {

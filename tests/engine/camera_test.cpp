@@ -2,21 +2,19 @@
 // the current combatant, clamping to the world.
 #include <gtest/gtest.h>
 
-#include "engine/fake_members.h"
-#include "game/engine.h"
-#include "game/turn_queue.h"
+#include <tuple>
+
+#include "engine/hand_battle.h"
 
 namespace {
 
-class Camera : public ::testing::Test {
+class Camera : public HandBattle {
 protected:
     void SetUp() override {
-        members.worldWidth = 4000;
-        members.worldHeight = 1000;
-        setup.ownList = 1;
-        setup.count = 2;
-        engine.StartBattle(&setup);
-        engine.SetViewSize(800, 600);
+        HandBattle::SetUp();
+        width = 4000;
+        height = 1000;
+        Start();
     }
     // Camera x after each of `frames` frames in `direction`.
     std::vector<int> StepsX(int direction, int frames) {
@@ -28,10 +26,6 @@ protected:
         }
         return steps;
     }
-
-    FakeMembers members;
-    Engine engine;
-    BattleSetup setup{};
 };
 
 TEST_F(Camera, EdgeScrollingAcceleratesToItsTopSpeedAndCoastsToAStop) {
@@ -144,9 +138,8 @@ TEST_F(Camera, AGlideDoesNotSlowTheScrollSpeed) {
 TEST_F(Camera, AGlideInAWorldSmallerThanTheViewEnds) {
     // 600 wide, 800 shown: the clamp holds the camera at 0 while the target
     // is -200, which the camera can never reach.
-    members.worldWidth = 600;
-    engine.StartBattle(&setup);
-    engine.SetViewSize(800, 600);
+    width = 600;
+    Start(1);
     engine.SetCameraTargetCentered(500, 300);
     EXPECT_EQ(engine.cameraTargetX, -200);
     int frames = 0;
@@ -158,32 +151,33 @@ TEST_F(Camera, AGlideInAWorldSmallerThanTheViewEnds) {
 }
 
 TEST_F(Camera, SetCameraClampsAndTellsTheAvatarsAndTheTerrain) {
-    members.log.clear();
     engine.SetCamera(-50, 5000);
     EXPECT_EQ(engine.cameraX, 0);
     EXPECT_EQ(engine.cameraY, 400);
+    EXPECT_EQ(std::tie(engine.avatars->scrollX, engine.avatars->scrollY), std::make_tuple(0, 400));
+    EXPECT_EQ(std::tie(engine.terrain->cameraX, engine.terrain->cameraY), std::make_tuple(0, 400));
     engine.SetCamera(5000, -1);
     EXPECT_EQ(engine.cameraX, 3200);
     EXPECT_EQ(engine.cameraY, 0);
-    EXPECT_EQ(members.log, (std::vector<std::string>{"AvatarListSetScroll 0 400", "TerrainSetCamera 0 400",
-                                                     "AvatarListSetScroll 3200 0", "TerrainSetCamera 3200 0"}));
+    EXPECT_EQ(std::tie(engine.avatars->scrollX, engine.avatars->scrollY), std::make_tuple(3200, 0));
+    EXPECT_EQ(std::tie(engine.terrain->cameraX, engine.terrain->cameraY), std::make_tuple(3200, 0));
 }
 
 TEST_F(Camera, ViewOriginAndSizeArePassedOn) {
-    members.log.clear();
     engine.SetViewOrigin(16, 24);
     engine.SetViewSize(640, 400);
     EXPECT_EQ(engine.viewX, 16);
     EXPECT_EQ(engine.viewHeight, 400);
-    EXPECT_EQ(members.log,
-              (std::vector<std::string>{"AvatarListSetViewportPosition 16 24", "TerrainSetViewOrigin 16 24",
-                                        "AvatarListSetViewportSize 640 400", "TerrainSetViewSize 640 400"}));
+    EXPECT_EQ(std::tie(engine.avatars->viewX, engine.avatars->viewY), std::make_tuple(16, 24));
+    EXPECT_EQ(std::tie(engine.terrain->viewOriginX, engine.terrain->viewOriginY), std::make_tuple(16, 24));
+    EXPECT_EQ(std::tie(engine.avatars->viewWidth, engine.avatars->viewHeight), std::make_tuple(640, 400));
+    EXPECT_EQ(std::tie(engine.terrain->viewWidth, engine.terrain->viewHeight), std::make_tuple(640, 400));
 }
 
 TEST_F(Camera, CenteringJumpsToTheFrontCombatant) {
     ASSERT_EQ(engine.turnQueue->Front(), 0);
-    members.avatars[0].x = 1500;
-    members.avatars[0].y = 700;
+    At(0)->x = 1500;
+    At(0)->y = 700;
     engine.CenterOnCurrentAvatar();
     EXPECT_EQ(engine.cameraX, 1100);
     EXPECT_EQ(engine.cameraY, 400);

@@ -1,76 +1,69 @@
-// Battle start, the frame's update and draw order, release, objectives and
-// the accessors, on recording members.
+// Battle start and release on a small stage in memory, the frame's update
+// and draw, objectives and the accessors, on the Engine's real members.
 #include "game/engine.h"
 
 #include <gtest/gtest.h>
 #include <platform_testing_clock.h>
 #include <windows.h>
 
-#include "engine/fake_members.h"
+#include "engine/hand_battle.h"
 #include "engine/recording_graphics.h"
+#include "game/ai.h"
+#include "game/ai_list.h"
+#include "game/avatar.h"
+#include "game/avatar_list.h"
+#include "game/terrain.h"
 #include "game/turn_queue.h"
 #include "library/error.h"
+#include "support/battle_stage.h"
 
 namespace {
 
-class EngineBattle : public ::testing::Test {
+// Three combatants at x = 100, 200, 300 (teams 0, 0, 1) on a 400 x 300
+// stage.
+class EngineStart : public ::testing::Test {
 protected:
     void SetUp() override {
-        setup.ownList = 1;
-        setup.stageIndex = 3;
-        setup.count = 3;
-        setup.firstCombatant = 0;
-        for (int k = 0; k < 8; k++) setup.combatants[k].profile.team = k == 2 ? 1 : 0;
+        stage.AddAvatar(100);
+        stage.AddAvatar(200);
+        stage.AddAvatar(300, 1);
     }
-    void Start() { engine.StartBattle(&setup); }
-    // The log from `first` on, for as many lines as `expected` has.
-    std::vector<std::string> LogFrom(const std::string& first, size_t n) {
-        int at = members.IndexOf(first);
-        if (at < 0) return {};
-        auto begin = members.log.begin() + at;
-        return std::vector<std::string>(begin, begin + std::min<size_t>(n, members.log.end() - begin));
-    }
-
-    FakeMembers members;  // installed before the engine exists, removed after
-    Engine engine;
-    BattleSetup setup{};
+    BattleStage stage{400, 300};
+    Engine& engine = stage.engine;
 };
 
-TEST_F(EngineBattle, ConstructorLeavesEveryMemberNull) {
+TEST(EngineConstruction, LeavesEveryMemberNull) {
     Engine e;
     EXPECT_EQ(e.avatars, nullptr);
+    EXPECT_EQ(e.bullets, nullptr);
+    EXPECT_EQ(e.effects, nullptr);
     EXPECT_EQ(e.terrain, nullptr);
     EXPECT_EQ(e.turnQueue, nullptr);
     EXPECT_EQ(e.battleRandom, nullptr);
+    EXPECT_EQ(e.controllerList, nullptr);
     for (AiController* c : e.controllers) EXPECT_EQ(c, nullptr);
 }
 
-TEST_F(EngineBattle, StartCreatesAndLoadsTheMembersInOrder) {
-    setup.firstCombatant = 1;
-    Start();
-    std::vector<std::string> expected = {"New AvatarList",
-                                         "New BulletManager",
-                                         "New WeatherController",
-                                         "New StageScript",
-                                         "New ObstacleManager",
-                                         "New EffectManager",
-                                         "New PillarManager",
-                                         "New Terrain",
-                                         "New AiList",
-                                         "AiListReset",
-                                         "TerrainLoad 3",
-                                         "WeatherBuild 3",
-                                         "StageScriptLoad 3",
-                                         "AvatarListCreate 3",
-                                         "BulletsLoad",
-                                         "ObstaclesLoad",
-                                         "EffectsLoad",
-                                         "PillarsLoad",
-                                         "AvatarListSetWorldSize 3000 1200"};
-    EXPECT_EQ(members.log, expected);
+TEST_F(EngineStart, MakesAndLoadsEveryMember) {
+    stage.setup.firstCombatant = 1;
+    stage.Start();
+    EXPECT_NE(engine.bullets, nullptr);
+    EXPECT_NE(engine.weather, nullptr);
+    EXPECT_NE(engine.stageScript, nullptr);
+    EXPECT_NE(engine.obstacles, nullptr);
+    EXPECT_NE(engine.effects, nullptr);
+    EXPECT_NE(engine.pillars, nullptr);
+    EXPECT_NE(engine.controllerList, nullptr);
+    ASSERT_NE(engine.battleRandom, nullptr);
+    ASSERT_NE(engine.terrain, nullptr);
+    ASSERT_NE(engine.avatars, nullptr);
 
-    EXPECT_EQ(engine.worldWidth, 3000);
-    EXPECT_EQ(engine.worldHeight, 1200);
+    EXPECT_EQ(engine.worldWidth, 400);  // from the terrain
+    EXPECT_EQ(engine.worldHeight, 300);
+    EXPECT_EQ(engine.avatars->worldWidth, 400);
+    EXPECT_EQ(engine.avatars->worldHeight, 300);
+    ASSERT_EQ(engine.avatars->Count(), 3);
+    EXPECT_EQ(stage.Avatar(2)->profile.team, 1);
     EXPECT_EQ(engine.turnState, WaitReadyGo);
     EXPECT_EQ(engine.running, 1);
     EXPECT_EQ(engine.currentIndex, 1);
@@ -79,7 +72,6 @@ TEST_F(EngineBattle, StartCreatesAndLoadsTheMembersInOrder) {
     EXPECT_EQ(engine.cameraTargetY, -1);
     EXPECT_EQ(engine.chosenAbilityId, -1);
     EXPECT_EQ(engine.nextShotBulletId, -1);
-    ASSERT_NE(engine.battleRandom, nullptr);
 
     const TurnQueue& q = *engine.turnQueue;
     EXPECT_EQ(q.slotCount, 3);
@@ -92,9 +84,11 @@ TEST_F(EngineBattle, StartCreatesAndLoadsTheMembersInOrder) {
 }
 
 // The shuffle of the eight start points by the generator seeded with the
-// local second (low word) and millisecond (high word).
+// local second (low word) and millisecond (high word), after the one draw
+// with which the stage script picks its first event.
 std::vector<int> ExpectedStartOrder(int second, int millisecond) {
     uint64_t state = static_cast<uint64_t>(second) | (static_cast<uint64_t>(millisecond) << 32);
+    state = state * 22695477u + 1u;  // the stage script's draw
     std::vector<int> points = {0, 1, 2, 3, 4, 5, 6, 7};
     for (int i = 7; i >= 1; i--) {
         state = state * 22695477u + 1u;
@@ -104,14 +98,16 @@ std::vector<int> ExpectedStartOrder(int second, int millisecond) {
     return points;
 }
 
-class EngineStartPoints : public EngineBattle {
+// Starts again on the stage's terrain at a given local time.
+class EngineStartPoints : public EngineStart {
 protected:
     void SetUp() override {
-        EngineBattle::SetUp();
-        PlatformTestingSetVirtualClock(TRUE);
+        EngineStart::SetUp();
+        for (int k = 0; k < 3; k++) stage.Setup(k).facesRight = 1;
+        stage.Start();
+        for (int i = 0; i < 8; i++) points[i] = engine.terrain->startX[i];
     }
-    void TearDown() override { PlatformTestingSetVirtualClock(FALSE); }
-    void At(int second, int millisecond) {
+    void StartAt(int second, int millisecond) {
         SYSTEMTIME t{};
         t.wYear = 2026;
         t.wMonth = 3;
@@ -123,161 +119,170 @@ protected:
         PlatformTestingSetVirtualClock(FALSE);
         PlatformTestingSetVirtualLocalTime(&t);
         PlatformTestingSetVirtualClock(TRUE);
+        engine.StartBattle(&stage.setup);
     }
+    int points[8];
 };
 
 TEST_F(EngineStartPoints, ThreeCombatantsTakeTheFirstThreeShuffledPointsFacingLeft) {
-    for (int k = 0; k < 3; k++) setup.combatants[k].facesRight = 1;
     const int times[][2] = {{0, 0}, {17, 250}, {59, 999}};
     for (const auto& t : times) {
-        At(t[0], t[1]);
-        Start();
+        StartAt(t[0], t[1]);
         std::vector<int> order = ExpectedStartOrder(t[0], t[1]);
-        ASSERT_EQ(members.created.count, 3);
+        ASSERT_EQ(engine.avatars->Count(), 3);
         for (int k = 0; k < 3; k++) {
-            EXPECT_EQ(members.created.entries[k].x, members.startX[order[k]]) << t[0] << "." << t[1] << " entry " << k;
-            EXPECT_EQ(members.created.entries[k].y, members.startY[order[k]]);
-            EXPECT_EQ(members.created.entries[k].facesRight, 0);
+            EXPECT_EQ(stage.Avatar(k)->x, points[order[k]]) << t[0] << "." << t[1] << " entry " << k;
+            EXPECT_TRUE(stage.Avatar(k)->facing.FacesLeft());
         }
-        engine.Release();
     }
 }
 
 TEST_F(EngineStartPoints, SameSecondAndMillisecondPlaceAlike) {
-    At(42, 123);
-    Start();
-    CombatantList first = members.created;
-    engine.Release();
-    At(42, 123);
-    Start();
-    for (int k = 0; k < 3; k++) {
-        EXPECT_EQ(members.created.entries[k].x, first.entries[k].x);
-        EXPECT_EQ(members.created.entries[k].y, first.entries[k].y);
-    }
+    StartAt(42, 123);
+    int first[3];
+    for (int k = 0; k < 3; k++) first[k] = stage.Avatar(k)->x;
+    StartAt(42, 123);
+    for (int k = 0; k < 3; k++) EXPECT_EQ(stage.Avatar(k)->x, first[k]);
 }
 
-TEST_F(EngineBattle, AiIdsGiveControllersOnlyWhereTheKindMakesOne) {
-    setup.count = 4;
-    setup.aiIds[0] = 0;  // by hand
-    setup.aiIds[1] = 2;  // kind 1
-    setup.aiIds[2] = 6;  // kind 5: makes none
-    setup.aiIds[3] = 1;  // kind 0
-    members.aiKindsWithController = 4;
-    Start();
-    EXPECT_EQ(members.Calls("CreateAi"), (std::vector<std::string>{"CreateAi 1 1", "CreateAi 5 2", "CreateAi 0 3"}));
-    EXPECT_EQ(members.Calls("AiAttach"), (std::vector<std::string>{"AiAttach 1 1", "AiAttach 3 3"}));
-    EXPECT_EQ(members.Calls("AiListAdd"), (std::vector<std::string>{"AiListAdd 1", "AiListAdd 3"}));
+TEST_F(EngineStart, AiIdsGiveControllersOnlyWhereTheKindMakesOne) {
+    stage.AddAvatar(350, 1);
+    stage.SetController(1, 1);
+    stage.SetController(2, 5);  // makes none: played by hand
+    stage.SetController(3, 0);
+    stage.Start();
     EXPECT_FALSE(engine.IsComputerControlled(0));
     EXPECT_TRUE(engine.IsComputerControlled(1));
     EXPECT_FALSE(engine.IsComputerControlled(2));
     EXPECT_TRUE(engine.IsComputerControlled(3));
     EXPECT_FALSE(engine.IsComputerControlled(8));
+    EXPECT_EQ(stage.Avatar(1)->controller, engine.controllers[1]);
+    EXPECT_EQ(stage.Avatar(3)->controller, engine.controllers[3]);
+    EXPECT_EQ(engine.controllerList->count, 2);
 }
 
-TEST_F(EngineBattle, AllByHandMakesNoController) {
-    Start();
-    EXPECT_TRUE(members.Calls("CreateAi").empty());
+TEST_F(EngineStart, AllByHandMakesNoController) {
+    stage.Start();
     for (int i = 0; i < 8; i++) EXPECT_FALSE(engine.IsComputerControlled(i));
+    EXPECT_EQ(engine.controllerList->count, 0);
 }
 
-TEST_F(EngineBattle, RefusesACountBeyondTheTable) {
+TEST(EngineStartErrors, RefusesACountBeyondTheTable) {
+    Engine engine;
+    BattleSetup setup{};
+    setup.ownList = 1;
     setup.count = 9;
     try {
-        Start();
+        engine.StartBattle(&setup);
         FAIL() << "no error";
     } catch (const Error& e) {
         EXPECT_STREQ(e.Message(), "Engine::StartBattle() invalid setup");
         EXPECT_STREQ(e.File(), "engine");
     }
+    EXPECT_EQ(engine.avatars, nullptr);
 }
 
-TEST_F(EngineBattle, ReleaseShutsDownControllersThenClearsThenDeletesInOrder) {
-    setup.aiIds[1] = 1;
-    Start();
-    members.log.clear();
+TEST_F(EngineStart, ReleaseFreesEveryMemberAndTheControllersOnce) {
+    stage.SetController(1, 0);
+    stage.Start();
+    ASSERT_NE(engine.controllers[1], nullptr);
     engine.Release();
-    std::vector<std::string> expected = {"AiShutdown 1",           "Delete AiController 1", "AiListClear",
-                                         "TerrainRelease",         "PillarsClear",          "EffectsClear",
-                                         "ObstaclesClear",         "StageScriptReset",      "WeatherClear",
-                                         "BulletsClear",           "AvatarListClear",       "Delete AiList",
-                                         "Delete Terrain",         "Delete PillarManager",  "Delete EffectManager",
-                                         "Delete ObstacleManager", "Delete StageScript",    "Delete WeatherController",
-                                         "Delete BulletManager",   "Delete AvatarList"};
-    EXPECT_EQ(members.log, expected);
+    EXPECT_EQ(engine.controllerList, nullptr);
     EXPECT_EQ(engine.turnQueue, nullptr);
+    EXPECT_EQ(engine.terrain, nullptr);
+    EXPECT_EQ(engine.pillars, nullptr);
+    EXPECT_EQ(engine.effects, nullptr);
+    EXPECT_EQ(engine.obstacles, nullptr);
     EXPECT_EQ(engine.battleRandom, nullptr);
+    EXPECT_EQ(engine.stageScript, nullptr);
+    EXPECT_EQ(engine.weather, nullptr);
+    EXPECT_EQ(engine.bullets, nullptr);
     EXPECT_EQ(engine.avatars, nullptr);
     EXPECT_EQ(engine.controllers[1], nullptr);
-
-    members.log.clear();
     engine.Release();  // a second time: nothing left to do
-    EXPECT_TRUE(members.log.empty());
+    EXPECT_EQ(engine.avatars, nullptr);
 }
 
-TEST_F(EngineBattle, StartingAgainFreesTheBattleStillHeld) {
-    Start();
-    members.log.clear();
-    Start();
-    EXPECT_LT(members.IndexOf("Delete AvatarList"), members.IndexOf("New AvatarList"));
-}
-
-TEST_F(EngineBattle, WithoutMembersTheBattleStillStartsRunsAndReleases) {
-    members.makeMembers = false;
-    Start();
-    EXPECT_EQ(engine.turnQueue->liveCount, 0);  // no avatar list, no combatant
-    engine.Update(1, 1, 1);
-    RecordingGraphics g(&members.log);
-    engine.Draw(&g);
-    engine.Release();
-    EXPECT_EQ(engine.turnQueue, nullptr);
-}
-
-TEST_F(EngineBattle, UpdateStepsTheMembersInOrder) {
-    Start();
-    members.log.clear();
-    engine.Update(0, 0, 0);
-    std::vector<std::string> members_order = {"PillarsUpdate",      "TerrainAdvanceBackground", "WeatherUpdate",
-                                              "EffectsUpdate",      "ObstaclesUpdate",          "BulletsUpdateAll",
-                                              "AvatarListUpdateAll"};
-    EXPECT_EQ(members.log, members_order);
-    EXPECT_EQ(engine.turnState, CheckStageEvent);  // the turn machine ran first
-}
-
-TEST_F(EngineBattle, UpdateWithAnEmptyQueueRunsNoTurnState) {
-    Start();
-    for (int i = 0; i < 3; i++) engine.turnQueue->Remove(i);
-    members.log.clear();
-    engine.Update(0, 0, 0);
+TEST_F(EngineStart, StartingAgainFreesTheBattleStillHeldAndBuildsItAnew) {
+    stage.Start();
+    stage.Frames(5);
+    engine.StartBattle(&stage.setup);
+    EXPECT_EQ(engine.avatars->Count(), 3);
     EXPECT_EQ(engine.turnState, WaitReadyGo);
-    EXPECT_EQ(members.log.size(), 7u);
-    EXPECT_EQ(members.log.back(), "AvatarListUpdateAll");
+    EXPECT_EQ(engine.turnQueue->liveCount, 3);
 }
 
-TEST_F(EngineBattle, DrawClipsToTheViewThenDrawsTheLayersBackToFront) {
-    Start();
-    engine.viewX = 10;
-    engine.viewY = 20;
-    engine.viewWidth = 640;
-    engine.viewHeight = 480;
-    members.log.clear();
-    RecordingGraphics g(&members.log);
+TEST_F(EngineStart, UpdateRunsTheTurnMachineBeforeTheMembers) {
+    stage.Start();
+    engine.Update(0, 0, 0);
+    EXPECT_EQ(engine.turnState, CheckStageEvent);
+}
+
+TEST_F(EngineStart, UpdateWithAnEmptyQueueRunsNoTurnState) {
+    stage.Start();
+    for (int i = 0; i < 3; i++) engine.turnQueue->Remove(i);
+    stage.Frames(3);
+    EXPECT_EQ(engine.turnState, WaitReadyGo);
+}
+
+TEST_F(EngineStart, DrawClipsToTheViewAndDrawsTheBackgroundBeforeTheTerrain) {
+    stage.Start();
+    engine.SetViewOrigin(10, 20);
+    engine.SetViewSize(400, 300);
+    std::vector<std::string> log;
+    RecordingGraphics g(&log);
     engine.Draw(&g);
-    std::vector<std::string> expected = {"SetClip 10 20 640 480", "TerrainDrawBackground", "WeatherDraw 0",
-                                         "PillarsDraw",           "TerrainDrawTerrain",    "EffectsDraw 0",
-                                         "AvatarListDrawAll -1",  "ObstaclesDraw",         "BulletsDrawAll",
-                                         "EffectsDraw 1",         "WeatherDraw 1",         "ClearClip"};
-    EXPECT_EQ(members.log, expected);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log.front(), "SetClip 10 20 400 300");
+    EXPECT_EQ(log.back(), "ClearClip");
     EXPECT_FALSE(g.acquired);  // every context given back
+    // The background's draws all come before the first terrain tile's.
+    const Terrain& t = *engine.terrain;
+    auto isTile = [&t](Image* image) {
+        for (int r = 0; r < t.tileRows; ++r)
+            for (int c = 0; c < t.tileColumns; ++c)
+                if (image != nullptr && t.tiles[r][c] == image) return true;
+        return false;
+    };
+    Image* background = t.frames[0][0][t.steps[0][0]];
+    int lastBackground = -1, firstTile = -1, tiles = 0;
+    for (size_t i = 0; i < log.size(); ++i) {
+        if (log[i].compare(0, 10, "DrawImage ") != 0) continue;
+        Image* image = g.images[std::stoul(log[i].substr(10))];
+        if (image == background) lastBackground = static_cast<int>(i);
+        if (isTile(image)) {
+            if (firstTile < 0) firstTile = static_cast<int>(i);
+            ++tiles;
+        }
+    }
+    ASSERT_GE(lastBackground, 0);
+    ASSERT_GT(tiles, 0);
+    EXPECT_LT(lastBackground, firstTile);
 }
 
-TEST_F(EngineBattle, MinimapForwardsWithTheCurrentCombatant) {
-    setup.firstCombatant = 2;
-    Start();
-    members.log.clear();
+TEST_F(EngineStart, MinimapShowsTheCombatantsDots) {
+    stage.setup.firstCombatant = 2;
+    stage.Start();
     engine.UpdateMinimap();
-    engine.DrawMinimap(nullptr, 600, 5);
-    EXPECT_EQ(members.log, (std::vector<std::string>{"TerrainUpdateMinimap", "TerrainDrawMinimap 600 5 2 0"}));
+    std::vector<std::string> log;
+    RecordingGraphics g(&log);
+    Graphics2D* g2 = g.AcquireGraphics2D();
+    engine.DrawMinimap(g2, 600, 5);
+    g.UnacquireGraphics2D();
+    int dots = 0;
+    for (const std::string& line : log) dots += line.compare(0, 8, "FillRect") == 0;
+    EXPECT_EQ(dots, 3);
 }
+
+class EngineBattle : public HandBattle {
+protected:
+    void SetUp() override {
+        HandBattle::SetUp();
+        list.entries[2].profile.team = 1;
+        list.entries[1].profile.team = 0;
+        Start(3);
+    }
+};
 
 struct ObjectiveCase {
     const char* name;
@@ -303,13 +308,12 @@ class EngineObjectives : public EngineBattle, public ::testing::WithParamInterfa
 
 TEST_P(EngineObjectives, MarksAnObjectiveMetWhenAllItsPartsHold) {
     const ObjectiveCase& c = GetParam();
-    Start();
     engine.objectiveCount = 1;
     engine.objectives[0] = c.objective;
     engine.turnQueue->turnsTaken = c.turns;
     engine.skillUsed = c.skillUsed;
-    members.avatars[0].hp = c.hp0;
-    members.avatars[1].hp = c.hp1;
+    At(0)->hp = c.hp0;  // of 100 each
+    At(1)->hp = c.hp1;
     engine.EvaluateObjectives();
     EXPECT_EQ(engine.objectiveMet[0], c.met);
 }
@@ -323,8 +327,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EngineObjectives, ::testing::ValuesIn(kObjective
                          });
 
 TEST_F(EngineBattle, AnHpObjectiveWithNoMaxHpIsNotMetAndDoesNotDivideByZero) {
-    Start();
-    members.avatars[0].maxHp = members.avatars[1].maxHp = 0;
+    At(0)->profile.maxHp = At(1)->profile.maxHp = 0;
     engine.objectiveCount = 2;
     engine.objectives[0] = {0, 10, 0, 0};
     engine.objectives[1] = {0, 0, 0, 0};
@@ -334,7 +337,6 @@ TEST_F(EngineBattle, AnHpObjectiveWithNoMaxHpIsNotMetAndDoesNotDivideByZero) {
 }
 
 TEST_F(EngineBattle, AMetObjectiveStaysMet) {
-    Start();
     engine.objectiveCount = 1;
     engine.objectives[0] = {5, 0, 0, 0};
     engine.EvaluateObjectives();
@@ -344,8 +346,6 @@ TEST_F(EngineBattle, AMetObjectiveStaysMet) {
 }
 
 TEST_F(EngineBattle, TurnEntriesAreRelativeToTheTrackedCombatant) {
-    setup.firstCombatant = 0;
-    Start();
     TurnQueue& q = *engine.turnQueue;
     q.AddDelay(40);  // slot 0 (tracked) -> order 1, 2, 0
     q.delay[2] = 15;
@@ -369,19 +369,18 @@ TEST_F(EngineBattle, TurnEntriesAreRelativeToTheTrackedCombatant) {
 }
 
 TEST_F(EngineBattle, AccessorsReadTheCurrentCombatant) {
-    setup.firstCombatant = 1;
-    Start();
-    FakeAvatar& a = members.avatars[1];
+    engine.currentIndex = 1;
+    Avatar& a = *At(1);
     a.hp = 70;
-    a.maxHp = 90;
+    a.profile.maxHp = 90;
     a.mana = 12;
-    a.maxMana = 40;
-    a.movePoints = 55;
+    a.profile.maxMana = 40;
+    a.profile.movePoints = 55;
     a.profile.aimRange = 30;
     a.profile.skills[2] = 9;
     a.profile.items[5] = 4;
     a.facing = Angle(135);
-    EXPECT_EQ(engine.GetCurrentAvatar(), reinterpret_cast<Avatar*>(&a));
+    EXPECT_EQ(engine.GetCurrentAvatar(), &a);
     EXPECT_EQ(engine.GetCurrentHp(), 70);
     EXPECT_EQ(engine.GetCurrentMaxHp(), 90);
     EXPECT_EQ(engine.GetCurrentMana(), 12);
@@ -408,20 +407,21 @@ struct TurnStateCase {
 void PrintTo(const TurnStateCase& c, std::ostream* os) { *os << "state " << c.state << " avatar " << c.avatarState; }
 
 const TurnStateCase kTurnStateCases[] = {
-    {8, 0, true, false, false},  {9, 0, true, true, true},     {10, 1, true, true, true},
-    {10, 3, true, true, false},  {11, 0, true, true, false},   {14, 0, true, true, false},
-    {15, 0, true, false, false}, {10, 0, false, false, false}, {12, 0, false, false, false},
+    {8, kStateStand, true, false, false},   {9, kStateStand, true, true, true},
+    {10, kStateWalk, true, true, true},     {10, kStateFall, true, true, false},
+    {11, kStateStand, true, true, false},   {14, kStateStand, true, true, false},
+    {15, kStateStand, true, false, false},  {10, kStateStand, false, false, false},
+    {12, kStateStand, false, false, false},
 };
 
 class EngineTurnQueries : public EngineBattle, public ::testing::WithParamInterface<TurnStateCase> {};
 
 TEST_P(EngineTurnQueries, AskTheStateTheFrontAndTheAvatar) {
     const TurnStateCase& c = GetParam();
-    Start();
     engine.turnState = c.state;
     engine.currentIndex = c.front ? 0 : 1;
-    members.avatars[0].state = c.avatarState;
-    members.avatars[1].state = c.avatarState;
+    At(0)->state = c.avatarState;
+    At(1)->state = c.avatarState;
     EXPECT_EQ(engine.IsInTurnState(), c.inTurn);
     EXPECT_EQ(engine.IsHumanTurn(), c.human);
 }
@@ -429,7 +429,6 @@ TEST_P(EngineTurnQueries, AskTheStateTheFrontAndTheAvatar) {
 INSTANTIATE_TEST_SUITE_P(Cases, EngineTurnQueries, ::testing::ValuesIn(kTurnStateCases));
 
 TEST_F(EngineBattle, TurnQueriesWithAnEmptyQueueAreFalse) {
-    Start();
     for (int i = 0; i < 3; i++) engine.turnQueue->Remove(i);
     engine.turnState = HumanControl;
     engine.currentIndex = -1;  // equals the empty queue's front

@@ -5,38 +5,21 @@
 
 #include <memory>
 
-#include "engine/fake_members.h"
+#include "game/avatar.h"
+#include "game/avatar_database.h"
+#include "game/avatar_list.h"
 #include "game/engine.h"
-#include "game/game_data.h"
-#include "game/globals.h"
 #include "game/turn_queue.h"
 #include "library/error.h"
-#include "library/resource_manager.h"
-#include "support/temp_dir.h"
-#include "tools/common/archive_writer.h"
+#include "support/battle_stage.h"
 #include "tools/common/table_layouts.h"
 
 namespace {
 
-const char kBattleName[] = "e-data/battle_a";
+const char kBattleName[] = "9-stage/fixture_battle";  // the stage's battle file
 
 TableValue U16(int v) { return TableValue::Number(TableSlot::U16, v); }
 TableValue S16(int v) { return TableValue::Number(TableSlot::S16, v); }
-
-// A catalogue of one stage whose battle file is kBattleName.
-std::vector<TableValue> Catalogue() {
-    std::vector<TableValue> v = {U16(0)};
-    const char* names[5] = {"bg", "terrain", "weather", "script", kBattleName};
-    for (const char* n : names) {
-        v.push_back(U16(1));
-        v.push_back(TableValue::Text(n));
-    }
-    v.push_back(U16(1));
-    v.push_back(TableValue::Text("Stage"));
-    for (int i = 0; i < 6; i++) v.push_back(U16(0));
-    v.push_back(TableValue::Text("-"));
-    return v;
-}
 
 struct Opponent {
     int kind, record, x, y, facing;
@@ -61,6 +44,8 @@ std::vector<TableValue> BattleFile(const std::vector<Opponent>& opponents, int m
     return v;
 }
 
+// An 800 x 300 stage whose battle file the test writes; the avatar database
+// holds records 0..7 of max hp 1000 + record, weapon 300 + record.
 class StageBattle : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -74,40 +59,43 @@ protected:
             setup.combatants[k].profile.team = 0;
             setup.combatants[k].profile.maxHp = 500;
         }
+        database.paramCount = 8;
+        database.params = new AvatarParams[8];
+        for (int i = 0; i < 8; i++) {
+            database.params[i].profile = AvatarProfile{};
+            database.params[i].profile.maxHp = 1000 + i;
+            for (int32& e : database.params[i].equipment) e = 0;
+            database.params[i].equipment[10] = 300 + i;
+        }
+        previousDatabase = g_avatarDatabase;
+        g_avatarDatabase = &database;
+        stage.Start();  // the stage alone, no combatant
     }
     void TearDown() override {
-        g_gameData = previousData;
-        g_resourceManager = previousArchive;
+        engine.Release();
+        g_avatarDatabase = previousDatabase;
     }
     void Install(const std::vector<TableValue>& battle, DataForm form = DataForm::Text) {
-        ArchiveWriter writer;
-        writer.Add("9-stage/stage.txt", WriteTable(Catalogue(), DataForm::Text));
-        writer.Add(std::string(kBattleName) + (form == DataForm::Text ? ".txt" : ".bin"), WriteTable(battle, form));
-        writer.Write(dir.File("data"));
-        archive = std::make_unique<ArchiveResourceManager>(dir.File("data").c_str());
-        archive->Open();
-        g_resourceManager = archive.get();
-        data = std::make_unique<GameData>();
-        data->Load();
-        g_gameData = data.get();
+        stage.archive.files.erase(std::string(kBattleName) + ".txt");
+        stage.archive.files.erase(std::string(kBattleName) + ".bin");
+        stage.AddTable(kBattleName, battle, form);
+        stage.archive.Install();
     }
     void ExpectInvalid() {
         try {
             engine.StartBattle(&setup);
             FAIL() << "no error";
         } catch (const Error& e) {
-            EXPECT_STREQ(e.Message(), "Invalid data (e-data/battle_a)");
+            EXPECT_STREQ(e.Message(), "Invalid data (9-stage/fixture_battle)");
         }
     }
+    Avatar* At(int k) { return engine.avatars->Get(k); }
 
-    FakeMembers members;
-    Engine engine;
+    BattleStage stage{800, 300};
+    Engine& engine = stage.engine;
+    AvatarDatabase database;
+    AvatarDatabase* previousDatabase = nullptr;
     BattleSetup setup{};
-    TempDir dir;
-    std::unique_ptr<ArchiveResourceManager> archive;
-    std::unique_ptr<GameData> data;
-    ResourceManager* previousArchive = g_resourceManager;
-    GameData* previousData = g_gameData;
 };
 
 TEST_F(StageBattle, TheFilePlacesThePairAndAddsItsOpponents) {
@@ -117,28 +105,27 @@ TEST_F(StageBattle, TheFilePlacesThePairAndAddsItsOpponents) {
             form);
         engine.StartBattle(&setup);
 
-        const CombatantList& list = members.created;
-        ASSERT_EQ(list.count, 4);
-        EXPECT_EQ(list.entries[0].x, 100);
-        EXPECT_EQ(list.entries[0].y, 200);
-        EXPECT_EQ(list.entries[0].facesRight, 1);
-        EXPECT_EQ(list.entries[1].x, 300);
-        EXPECT_EQ(list.entries[1].facesRight, 0);
-        EXPECT_EQ(list.entries[1].profile.maxHp, 500);  // the pair keeps the setup's profile
-        EXPECT_EQ(list.entries[2].x, 500);
-        EXPECT_EQ(list.entries[2].facesRight, 1);
-        EXPECT_EQ(list.entries[2].profile.maxHp, 1003);
-        EXPECT_EQ(list.entries[2].profile.team, 1);
-        EXPECT_EQ(list.entries[2].equipment[10], 310);
-        EXPECT_EQ(list.entries[3].profile.maxHp, 1007);
-        EXPECT_EQ(list.entries[3].y, 60);
+        ASSERT_EQ(engine.avatars->Count(), 4);
+        EXPECT_EQ(At(0)->x, 100);
+        EXPECT_FALSE(At(0)->facing.FacesLeft());
+        EXPECT_EQ(At(1)->x, 300);
+        EXPECT_TRUE(At(1)->facing.FacesLeft());
+        EXPECT_EQ(At(1)->profile.maxHp, 500);  // the pair keeps the setup's profile
+        EXPECT_EQ(At(2)->x, 500);
+        EXPECT_FALSE(At(2)->facing.FacesLeft());
+        EXPECT_EQ(At(2)->profile.maxHp, 1003);
+        EXPECT_EQ(At(2)->profile.team, 1);
+        EXPECT_EQ(At(2)->equipment[10], 303);
+        EXPECT_EQ(At(3)->profile.maxHp, 1007);
+        EXPECT_EQ(At(3)->x, 600);
 
         EXPECT_EQ(setup.aiIds[0], 0);
         EXPECT_EQ(setup.aiIds[1], 0);
         EXPECT_EQ(setup.aiIds[2], 1);
         EXPECT_EQ(setup.aiIds[3], 5);
-        EXPECT_EQ(members.Calls("CreateAi"), (std::vector<std::string>{"CreateAi 0 2", "CreateAi 4 3"}));
-        EXPECT_TRUE(engine.IsComputerControlled(2));
+        EXPECT_TRUE(engine.IsComputerControlled(2));  // kind 0
+        EXPECT_EQ(At(2)->controller, engine.controllers[2]);
+        EXPECT_FALSE(engine.IsComputerControlled(3));  // kind 4 makes none
         EXPECT_FALSE(engine.IsComputerControlled(0));
 
         EXPECT_EQ(setup.victory[0], 9);
@@ -156,7 +143,6 @@ TEST_F(StageBattle, TheFilePlacesThePairAndAddsItsOpponents) {
         EXPECT_EQ(engine.turnQueue->liveCount, 4);
         EXPECT_EQ(engine.turnQueue->team[3], 1);
         engine.Release();
-        members.log.clear();
     }
 }
 
@@ -179,25 +165,27 @@ TEST_F(StageBattle, RefusesMoreOpponentsOrObjectivesThanTheTablesHold) {
     Install(BattleFile({}, 0, 0, std::vector<std::vector<int>>(5, {0})));
     ExpectInvalid();
     engine.Release();
-    Install(BattleFile({{0, 99, 0, 0, 0}}, 0, 0, {}));  // no such avatar record
-    ExpectInvalid();
-}
-
-TEST_F(StageBattle, AMissingBattleFileIsNotFound) {
-    ArchiveWriter writer;
-    writer.Add("9-stage/stage.txt", WriteTable(Catalogue(), DataForm::Text));
-    writer.Write(dir.File("data"));
-    archive = std::make_unique<ArchiveResourceManager>(dir.File("data").c_str());
-    archive->Open();
-    g_resourceManager = archive.get();
-    data = std::make_unique<GameData>();
-    data->Load();
-    g_gameData = data.get();
+    Install(BattleFile({{0, 99, 0, 0, 0}}, 0, 0, {}));  // no such avatar record: the database refuses it
     try {
         engine.StartBattle(&setup);
         FAIL() << "no error";
     } catch (const Error& e) {
-        EXPECT_STREQ(e.Message(), "File not found (e-data/battle_a.bin)");
+        EXPECT_STREQ(e.Message(), "Invalid data (e-data/avatar_params)");
+    }
+}
+
+TEST_F(StageBattle, WithoutAnAvatarDatabaseNoRecordExists) {
+    g_avatarDatabase = nullptr;
+    Install(BattleFile({{0, 3, 0, 0, 0}}, 0, 0, {}));
+    ExpectInvalid();
+}
+
+TEST_F(StageBattle, AMissingBattleFileIsNotFound) {
+    try {
+        engine.StartBattle(&setup);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.Message(), "File not found (9-stage/fixture_battle.bin)");
     }
 }
 

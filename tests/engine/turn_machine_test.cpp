@@ -3,38 +3,21 @@
 // the end of a turn and of the battle, computer turns, the pause.
 #include <gtest/gtest.h>
 
-#include "engine/fake_members.h"
-#include "game/engine.h"
-#include "game/turn_queue.h"
+#include "engine/hand_battle.h"
+#include "game/ai.h"
+#include "game/globals.h"  // g_random
+#include "game/stage_script.h"
+#include "game/weather_controller.h"
 
 namespace {
 
-class TurnMachine : public ::testing::Test {
+// Shots are real bullets that land where they are made.
+class TurnMachine : public HandBattle {
 protected:
     void SetUp() override {
-        setup.ownList = 1;
-        setup.count = 2;
-        setup.combatants[0].profile.team = 0;
-        setup.combatants[1].profile.team = 1;
-        for (auto& a : members.avatars) {
-            a.profile.movePoints = 40;
-            a.profile.aimRange = 3;
-        }
-        engine.StartBattle(&setup);
-        engine.SetViewSize(800, 600);
-    }
-    // One main-loop pass as the application makes it.
-    void Frame(int h = 0, int v = 0, int fire = 0) {
-        engine.Update(h, v, fire);
-        engine.UpdateCamera(0);
-    }
-    // Frames until the turn state is `state`; false when it does not come.
-    bool RunUntil(int state, int limit = 1000) {
-        for (int i = 0; i < limit; i++) {
-            if (engine.turnState == state) return true;
-            Frame();
-        }
-        return engine.turnState == state;
+        HandBattle::SetUp();
+        Start();
+        LoadBullets(1);
     }
     // Into HumanControl of the first combatant, by a key press.
     void StartHumanTurn() {
@@ -43,37 +26,36 @@ protected:
         ASSERT_EQ(engine.turnState, HumanControl);
         engine.aimOffset[engine.currentIndex] = 0;
     }
-    FakeAvatar& Current() { return members.avatars[engine.currentIndex]; }
-
-    FakeMembers members;
-    Engine engine;
-    BattleSetup setup{};
 };
 
-TEST_F(TurnMachine, BetweenTurnsItWaitsForReadyGoObstaclesAndTheCameraThenBeginsTheTurn) {
-    members.readyGoDone = false;
-    Frame();
-    EXPECT_EQ(engine.turnState, WaitReadyGo);
-    members.readyGoDone = true;
-    members.avatars[0].x = 2000;
-    members.avatars[0].y = 900;
-    members.avatars[0].mana = 3;
+TEST_F(TurnMachine, BetweenTurnsItWaitsForTheCameraThenBeginsTheTurn) {
+    list.entries[0].x = 2000;
+    list.entries[0].profile.maxMana = 100;
+    list.entries[0].profile.manaRegen = 7;
+    list.entries[0].profile.skills[0] = 6;  // the normal shot: applied at turn start
+    Start();
+    LoadBullets(1);
+    engine.stageScript = new StageScript();  // no events
+    At(0)->mana = 3;
+    At(0)->buffTurns[kBuffAttack] = 2;
 
     std::vector<int> states;
     for (int i = 0; i < 6; i++) {
         Frame();
         states.push_back(engine.turnState);
     }
+    // Without a console there is no READY / GO to wait for.
     EXPECT_EQ(states, (std::vector<int>{CheckStageEvent, ObstacleTurnStep, WaitObstacles, GlideToAvatar, WaitGlide,
                                         WaitGlide}));
     EXPECT_EQ(engine.cameraTargetX, 2000 - 400);
     ASSERT_TRUE(RunUntil(HumanReady));
     EXPECT_EQ(engine.cameraX, 1600);
-    EXPECT_TRUE(members.Called("ObstaclesTurnStep"));
-    EXPECT_TRUE(members.Called("StageScriptEndOfTurnStep"));
-    EXPECT_TRUE(members.Called("AvatarEndTurn"));
-    EXPECT_TRUE(members.Called("UseSkill 0 0"));
-    EXPECT_EQ(members.avatars[0].mana, 3 + 7);  // the avatar's regeneration
+    EXPECT_EQ(At(0)->buffTurns[kBuffAttack], 1) << "the avatar's turn ended";
+    EXPECT_EQ(engine.stageScript->turn, 1) << "the script counted the turn";
+    ASSERT_EQ(abilities.abilities.size(), 1u) << "skill slot 0 used";
+    EXPECT_EQ(abilities.abilities[0].id, 6);
+    EXPECT_EQ(engine.chosenAbilityId, 6);
+    EXPECT_EQ(At(0)->mana, 3 + 7);  // the avatar's regeneration
     EXPECT_EQ(engine.turnClock, 300);
     EXPECT_EQ(engine.moveBudget, 40);
     EXPECT_EQ(engine.readyCountdown, 200);
@@ -92,22 +74,33 @@ TEST_F(TurnMachine, WaitsForTheCameraOnlyWhileRunning) {
     EXPECT_EQ(engine.turnState, BeginTurn);
 }
 
-TEST_F(TurnMachine, ARegeneratingSkillActsAtTurnStartExceptInSlotZero) {
-    members.abilityType[4] = 2;
-    members.abilityType[5] = 2;
-    members.abilityType[6] = 0;
-    members.avatars[0].profile.skills[0] = 4;
-    members.avatars[0].profile.skills[1] = 5;
-    members.avatars[0].profile.skills[2] = 6;
+TEST_F(TurnMachine, ARegeneratingSkillActsAtTurnStartOutsideSlotZero) {
+    abilities.Set(4, kAbilityShot);
+    abilities.Set(5, kAbilityRegenerate);
+    abilities.Set(6, kAbilityShot);
+    list.entries[0].profile.skills[0] = 4;
+    list.entries[0].profile.skills[1] = 5;
+    list.entries[0].profile.skills[2] = 6;
+    Start();
+    LoadBullets(1);
     ASSERT_TRUE(RunUntil(HumanReady));
-    EXPECT_EQ(members.Calls("AbilityApply"), (std::vector<std::string>{"AbilityApply 5"}));
+    // The regeneration first, then the normal shot of slot 0; slot 2 waits
+    // to be used.
+    ASSERT_EQ(abilities.abilities.size(), 2u);
+    EXPECT_EQ(abilities.abilities[0].id, 5);
+    EXPECT_EQ(abilities.abilities[1].id, 4);
 }
 
 TEST_F(TurnMachine, RainDrawsTheGaugeStepOncePerTurn) {
-    members.weatherMode = 2;
-    members.globalDraw = 4;  // 4 + 4 - 2
+    LcgRandomGenerator process, reference;
+    RandomGenerator* previous = g_random;
+    g_random = &process;
+    engine.weather = new WeatherController();
+    engine.weather->mode = 2;
     ASSERT_TRUE(RunUntil(HumanReady));
-    EXPECT_EQ(engine.gaugeStep, 6);
+    g_random = previous;
+    EXPECT_EQ(engine.gaugeStep, 4 + static_cast<int>(reference.Next(5)) - 2);
+    EXPECT_EQ(process.Next64(), reference.Next64()) << "one draw";
 }
 
 TEST_F(TurnMachine, AHandPlayedTurnStartsAfterTwoHundredRunningFramesOrAtOnceOnAKey) {
@@ -133,7 +126,8 @@ TEST_F(TurnMachine, AHandPlayedTurnStartsAfterTwoHundredRunningFramesOrAtOnceOnA
 
 TEST_F(TurnMachine, HoldingSpaceChargesToTheCapAndReleasingFires) {
     StartHumanTurn();
-    Current().facing = Angle(180);
+    engine.SetNextShot(-1, 1, 0);  // as the normal shot's ability prepares it
+    Current()->facing = Angle(180);
     engine.aimOffset[0] = 2;
     int frames = 0;
     while (engine.power < 224 && frames < 100) {
@@ -145,11 +139,16 @@ TEST_F(TurnMachine, HoldingSpaceChargesToTheCapAndReleasingFires) {
     EXPECT_EQ(engine.power, 224);
     int timeValue = engine.GetTurnTimeValue();
     Frame(0, 0, 0);
-    ASSERT_EQ(members.fires.size(), 1u);
-    EXPECT_EQ(members.fires[0].power, 224);
-    EXPECT_EQ(members.fires[0].angle, Angle(180).RotateByFacing(2).value);
-    EXPECT_EQ(members.fires[0].delay, (300 - (engine.turnClock + 1)) / 20 * 10);
-    EXPECT_EQ(members.fires[0].delay, timeValue);
+    ASSERT_EQ(fires.size(), 1u);
+    EXPECT_EQ(engine.turnState, ShotInProgress);
+    int frames2 = 0;
+    while (engine.bullets->liveCount == 0 && frames2++ < 20) Frame();
+    ASSERT_EQ(engine.bullets->liveCount, 1) << "the avatar's attack made the bullet";
+    EXPECT_EQ(engine.bullets->Get(0)->owner, At(0));
+    EXPECT_EQ(fires[0].power, 224);
+    EXPECT_EQ(fires[0].angle, Angle(180).RotateByFacing(2).value);
+    EXPECT_EQ(fires[0].delay, (300 - (engine.turnClock + 1)) / 20 * 10);
+    EXPECT_EQ(fires[0].delay, timeValue);
     EXPECT_EQ(engine.lastPower[0], 224);
 }
 
@@ -163,10 +162,11 @@ TEST_F(TurnMachine, TheGaugeStepNeverOvershootsTheCap) {
 TEST_F(TurnMachine, ReleasingSpaceWhileFallingFiresNothing) {
     StartHumanTurn();
     for (int i = 0; i < 10; i++) Frame(0, 0, 1);
-    Current().state = 3;  // falling
+    Current()->state = kStateFall;
     Frame();
-    EXPECT_TRUE(members.fires.empty());
+    EXPECT_TRUE(fires.empty());
     EXPECT_EQ(engine.power, 0);
+    EXPECT_EQ(engine.turnState, HumanControl);
 }
 
 struct WalkCase {
@@ -174,33 +174,32 @@ struct WalkCase {
     int stun, freeze, budget;
     bool walkable;
     int budgetAfter;
-    int steps, faces;
+    int steps;
 };
 
 void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
 
 const WalkCase kWalkCases[] = {
-    {"a step costs five", 0, 0, 40, true, 35, 1, 0},   {"frozen a step costs ten", 0, 1, 40, true, 30, 1, 0},
-    {"stunned only turns", 1, 0, 40, true, 40, 0, 1},  {"no points only turns", 0, 0, 0, true, 0, 0, 1},
-    {"blocked only turns", 0, 0, 40, false, 40, 0, 1},
+    {"a step costs five", 0, 0, 40, true, 35, 1},   {"frozen a step costs ten", 0, 1, 40, true, 30, 1},
+    {"stunned only turns", 1, 0, 40, true, 40, 0},  {"no points only turns", 0, 0, 0, true, 0, 0},
+    {"blocked only turns", 0, 0, 40, false, 40, 0},
 };
 
 class TurnMachineWalk : public TurnMachine, public ::testing::WithParamInterface<WalkCase> {};
 
-TEST_P(TurnMachineWalk, LeftAndRightWalkOrTurn) {
+TEST_P(TurnMachineWalk, LeftWalksOrTurns) {
     const WalkCase& c = GetParam();
     StartHumanTurn();
-    Current().stun = c.stun;
-    Current().freeze = c.freeze;
-    Current().walkable = c.walkable;
+    Current()->statusTurns[kStatusStun] = c.stun;
+    Current()->statusTurns[kStatusFreeze] = c.freeze;
+    if (!c.walkable) Current()->x = kWallEnd;  // the wall is the next column to the left
     engine.moveBudget = c.budget;
+    int x = Current()->x;
+    ASSERT_FALSE(Current()->facing.FacesLeft());
     Frame(1, 0, 0);
     EXPECT_EQ(engine.moveBudget, c.budgetAfter);
-    EXPECT_EQ(Current().walkSteps, c.steps);
-    EXPECT_EQ(Current().faces, c.faces);
-    if (c.faces) {
-        EXPECT_TRUE(Current().lastFacedLeft);
-    }
+    EXPECT_EQ(x - Current()->x, c.steps);
+    EXPECT_TRUE(Current()->facing.FacesLeft());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TurnMachineWalk, ::testing::ValuesIn(kWalkCases),
@@ -222,18 +221,19 @@ TEST_F(TurnMachine, AimStaysWithinTheAvatarsRange) {
 TEST_F(TurnMachine, PausedTheClockGaugeWalkingAndAimStandStill) {
     StartHumanTurn();
     int clock = engine.turnClock;
+    int x = Current()->x;
     engine.running = 0;
-    for (int i = 0; i < 20; i++) Frame(2, 1, 1);
+    for (int i = 0; i < 20; i++) Frame(1, 1, 1);
     EXPECT_EQ(engine.turnClock, clock);
     EXPECT_EQ(engine.power, 0);
-    EXPECT_EQ(Current().walkSteps, 0);
-    EXPECT_EQ(Current().faces, 0);
+    EXPECT_EQ(Current()->x, x);
+    EXPECT_FALSE(Current()->facing.FacesLeft());
     EXPECT_EQ(engine.aimOffset[0], 0);
 }
 
 TEST_F(TurnMachine, ARunOutClockChargesOneHundredFiftyMore) {
     StartHumanTurn();
-    members.avatars[0].turnDelay = 80;
+    At(0)->profile.turnDelay = 80;
     engine.accumulatedDelay = 25;
     for (int i = 0; i < 400 && engine.turnState == HumanControl; i++) Frame();
     EXPECT_EQ(engine.turnState, EndTurnState);
@@ -245,7 +245,6 @@ TEST_F(TurnMachine, ARunOutClockChargesOneHundredFiftyMore) {
     EXPECT_EQ(q.delay[0], 80 + 150 + 25);
     EXPECT_EQ(engine.turnState, CheckStageEvent);
     EXPECT_EQ(engine.turnClock, -1);
-    EXPECT_TRUE(members.Called("PillarsMarkTurnEnded"));
 }
 
 TEST_F(TurnMachine, TurnTimeValueGrowsTenEveryTwentyFrames) {
@@ -257,90 +256,99 @@ TEST_F(TurnMachine, TurnTimeValueGrowsTenEveryTwentyFrames) {
 }
 
 TEST_F(TurnMachine, AShotEndsTheTurnOnceBulletsAreGoneAndTheAvatarStands) {
+    LoadBullets();
+    engine.SetNextShot(-1, 1, 0);
     StartHumanTurn();
     Frame(0, 0, 1);
-    Frame();  // fires: the shot is in flight
+    Frame();  // fires: the avatar attacks
     ASSERT_EQ(engine.turnState, ShotInProgress);
-    members.liveBullets = 1;
-    for (int i = 0; i < 5; i++) Frame();
-    EXPECT_EQ(engine.turnState, ShotInProgress);
-    members.liveBullets = 0;
-    Current().state = 5;  // still in the attack pose
+    int frames = 0;
+    while (engine.bullets->liveCount == 0 && frames++ < 100) Frame();
+    ASSERT_EQ(engine.bullets->liveCount, 1) << "the volley's one shot, still in flight";
+    EXPECT_EQ(engine.bullets->Get(0)->owner, At(0));
+    for (int i = 0; i < 30; i++) Frame();
+    EXPECT_EQ(engine.turnState, ShotInProgress) << "the bullet flies";
+    ASSERT_EQ(Current()->GetCurrentState(), kAvatarStand);
+    engine.bullets->Clear();
+    Current()->state = kStateAttackRecover;  // still in the attack pose
     Frame();
     EXPECT_EQ(engine.turnState, ShotInProgress);
-    Current().state = 0;
+    ASSERT_EQ(Current()->GetCurrentState(), kAvatarStand);
     Frame();
     EXPECT_EQ(engine.turnState, EndTurnState);
 }
 
 TEST_F(TurnMachine, ExtraAttacksFireAgainWithTheStoredPowerAndAngle) {
     StartHumanTurn();
-    Current().facing = Angle(0);
+    engine.SetNextShot(-1, 1, 0);
+    Current()->facing = Angle(0);
     Frame(0, 0, 1);
     Frame();
-    ASSERT_EQ(members.fires.size(), 1u);
+    ASSERT_EQ(fires.size(), 1u);
     engine.attacksThisTurn = 3;
     engine.storedPower = 150;
     engine.storedAngle = 20;
     engine.endOfTurnDelay = 30;
     engine.pendingManaCost = 9;
-    Frame();
-    ASSERT_EQ(members.fires.size(), 2u);
-    EXPECT_EQ(members.fires[1].power, 150);
-    EXPECT_EQ(members.fires[1].angle, 20);
-    EXPECT_EQ(members.fires[1].delay, 30);
+    for (int i = 0; i < 100 && fires.size() < 2; i++) Frame();
+    ASSERT_EQ(fires.size(), 2u) << "once the avatar stands again";
+    EXPECT_EQ(fires[1].power, 150);
+    EXPECT_EQ(fires[1].angle, 20);
+    EXPECT_EQ(fires[1].delay, 30);
     EXPECT_EQ(engine.pendingManaCost, 0);
-    Frame();
-    EXPECT_EQ(members.fires.size(), 3u);
-    Frame();
-    EXPECT_EQ(members.fires.size(), 3u);
+    for (int i = 0; i < 100 && engine.turnState == ShotInProgress; i++) Frame();
+    EXPECT_EQ(fires.size(), 3u);
     EXPECT_EQ(engine.turnState, EndTurnState);
 }
 
 TEST_F(TurnMachine, ARiderSettlesWhenItsVolleyIsDone) {
     StartHumanTurn();
     engine.turnState = ShotInProgress;
-    Current().state = 2;
+    Current()->state = kStateRide;
     engine.volleyShotsLeft = 1;
-    Frame();
-    EXPECT_FALSE(members.Called("AvatarSettle"));
+    engine.UpdateTurn(0, 0, 0);
+    EXPECT_EQ(Current()->GetCurrentState(), kAvatarRide);
     engine.volleyShotsLeft = 0;
-    Frame();
-    EXPECT_TRUE(members.Called("AvatarSettle"));
+    engine.UpdateTurn(0, 0, 0);
+    EXPECT_EQ(Current()->GetCurrentState(), kAvatarStand);
 }
 
 TEST_F(TurnMachine, ACastReturnsToControlOrEndsTheTurnBySkillMode) {
     StartHumanTurn();
-    const int cases[][3] = {{0, 0, HumanControl}, {1, 0, EndTurnState}, {0, 8, EndTurnState}, {0, 7, CastInProgress}};
+    const int cases[][3] = {{0, kStateStand, HumanControl},
+                            {1, kStateStand, EndTurnState},
+                            {0, kStateDead, EndTurnState},
+                            {0, kStateCast, CastInProgress}};
     for (const auto& c : cases) {
         engine.turnState = CastInProgress;
         engine.skillMode = c[0];
-        Current().state = c[1];
+        Current()->state = c[1];
         engine.turnClock = 300;
-        engine.Update(0, 0, 0);
+        engine.UpdateTurn(0, 0, 0);
         EXPECT_EQ(engine.turnState, c[2]) << "mode " << c[0] << " avatar " << c[1];
     }
 }
 
 TEST_F(TurnMachine, DyingInTheTurnEndsItAndTheLastTeamStandingWins) {
     StartHumanTurn();
-    members.avatars[1].state = 8;  // the other team falls meanwhile
-    Current().state = 8;           // and so does the player
+    At(1)->state = kStateDead;      // the other team falls meanwhile
+    Current()->state = kStateDead;  // and so does the player
     Frame();
     EXPECT_EQ(engine.turnState, EndTurnState);
     Frame();
     EXPECT_EQ(engine.turnQueue->liveCount, 0);
     EXPECT_EQ(engine.turnState, BattleOver);
     EXPECT_EQ(engine.turnQueue->result, 0);
-    members.log.clear();
-    // An empty queue runs no turn state: nothing switches.
+    // An empty queue runs no turn state.
+    engine.objectiveCount = 1;
+    engine.ownList = 0;
     Frame();
-    EXPECT_FALSE(members.Called("SwitchToCredits"));
+    EXPECT_EQ(engine.objectiveMet[0], 0);
 }
 
-TEST_F(TurnMachine, TheBattleOverStateBringsTheCreditsIn) {
+TEST_F(TurnMachine, TheBattleOverStateJudgesObjectivesOnlyOfAStageBattle) {
     StartHumanTurn();
-    members.avatars[1].state = 8;
+    At(1)->state = kStateDead;
     engine.PassTurn();
     Frame();
     ASSERT_EQ(engine.turnState, BattleOver);
@@ -348,7 +356,6 @@ TEST_F(TurnMachine, TheBattleOverStateBringsTheCreditsIn) {
     engine.objectiveCount = 1;
     engine.objectives[0] = {0, 0, 0, 0};
     Frame();
-    EXPECT_TRUE(members.Called("SwitchToCredits"));
     EXPECT_EQ(engine.objectiveMet[0], 0);  // own list: objectives not judged
     engine.ownList = 0;
     Frame();
@@ -356,30 +363,30 @@ TEST_F(TurnMachine, TheBattleOverStateBringsTheCreditsIn) {
     EXPECT_EQ(engine.turnState, BattleOver);
 }
 
-TEST_F(TurnMachine, AComputerPlaysItsTurnUntilItEndsItOrDies) {
-    setup.aiIds[0] = 3;
-    engine.StartBattle(&setup);
+TEST_F(TurnMachine, AComputerPlaysItsTurnUntilItDies) {
+    Start(2, {3});
+    LoadBullets(1);
+    ASSERT_NE(engine.controllers[0], nullptr);
     ASSERT_TRUE(RunUntil(ComputerControl));
-    members.log.clear();
-    Frame(1, 1, 1);
-    EXPECT_EQ(members.Calls("AiRun").size(), 1u);
+    Frame(1, 0, 1);
     EXPECT_EQ(engine.power, 0);  // no gauge outside HumanControl
-    members.avatars[0].state = 8;
+    At(0)->state = kStateDead;
     Frame();
     EXPECT_EQ(engine.turnState, EndTurnState);
-    EXPECT_EQ(members.Calls("AiRun").size(), 2u);  // runs in the frame it dies too
 }
 
 TEST_F(TurnMachine, AComputerWalksByThePlayersRule) {
-    setup.aiIds[0] = 1;
-    engine.StartBattle(&setup);
+    Start(2, {1});
+    LoadBullets(1);
     ASSERT_TRUE(RunUntil(ComputerControl));
+    int x = At(0)->x;
+    engine.moveBudget = 40;
     engine.WalkCurrentAvatar(2);
     EXPECT_EQ(engine.moveBudget, 35);
     engine.running = 0;
     engine.WalkCurrentAvatar(2);
     EXPECT_EQ(engine.moveBudget, 35);
-    EXPECT_EQ(members.avatars[0].walkSteps, 1);
+    EXPECT_EQ(At(0)->x, x + 1);
 }
 
 TEST_F(TurnMachine, PassAndEndChargeTheirDelayAtTheNextFrame) {

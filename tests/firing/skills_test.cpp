@@ -1,6 +1,13 @@
 // Using skills and items: how each ability type shapes the turn, and what the
 // HUD offers.
+#include <platform_testing_audio.h>
+#include <platform_testing_clock.h>
+
 #include "firing/firing_fixture.h"
+#include "game/globals.h"
+#include "game/sound_manager_ex.h"
+#include "library/sound.h"
+#include "library/sound_manager.h"
 
 namespace {
 
@@ -30,6 +37,7 @@ TEST_P(SkillByType, ShapesTheTurn) {
     engine.skillPhase = c.phaseBefore;
     engine.accumulatedDelay = 10;
     engine.skillMode = 9;
+    Mark();
     engine.UseSkill(2, 70);
     const TurnFields& x = c.expected;
     EXPECT_EQ(engine.chosenAbilityId, 5);
@@ -41,7 +49,7 @@ TEST_P(SkillByType, ShapesTheTurn) {
     EXPECT_EQ(engine.skillExtraDelay, x.skillExtra);
     EXPECT_EQ(engine.accumulatedDelay, x.accumulated);
     EXPECT_EQ(engine.endOfTurnDelay, x.endOfTurn);
-    EXPECT_EQ(members.log, c.calls);
+    EXPECT_EQ(Log(), c.calls);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,6 +75,7 @@ TEST_P(ItemByType, ShapesTheTurnAndIsUsedUp) {
     engine.accumulatedDelay = 10;
     engine.selectedSkillSlot[0] = 2;
     engine.skillExtraDelay = 33;
+    Mark();
     engine.UseItem(4, 80);
     const TurnFields& x = c.expected;
     EXPECT_EQ(engine.chosenAbilityId, 6);
@@ -77,7 +86,7 @@ TEST_P(ItemByType, ShapesTheTurnAndIsUsedUp) {
     EXPECT_EQ(engine.skillExtraDelay, x.skillExtra);
     EXPECT_EQ(engine.accumulatedDelay, x.accumulated);
     EXPECT_EQ(engine.endOfTurnDelay, x.endOfTurn);
-    EXPECT_EQ(members.log, c.calls);
+    EXPECT_EQ(Log(), c.calls);
     EXPECT_EQ(Avatar0().profile.items[4], -1);
 }
 
@@ -121,11 +130,11 @@ TEST_F(FiringBattle, AnUnaffordableSkillOnlyRecordsItsChoice) {
     EXPECT_EQ(engine.turnState, HumanControl);
     EXPECT_EQ(engine.skillPhase, 0);
     EXPECT_EQ(engine.skillExtraDelay, 0);
-    EXPECT_TRUE(members.log.empty());
+    EXPECT_TRUE(Log().empty());
     // Slot 0, the turn's normal shot, is free whatever its cost.
     GiveSkill(0, 7, 0, 500, 5);
     engine.UseSkill(0, 0);
-    EXPECT_EQ(members.log, (Lines{"AbilityApply 7"}));
+    EXPECT_EQ(Log(), (Lines{"AbilityApply 7"}));
     EXPECT_EQ(engine.pendingManaCost, 0);
     EXPECT_EQ(engine.skillExtraDelay, 5);
 }
@@ -136,7 +145,7 @@ TEST_F(FiringBattle, ASecondImmediateSkillReplacesThePendingCostAndDelay) {
     Avatar0().mana = 100;
     engine.UseSkill(1, 0);
     engine.UseSkill(2, 0);
-    EXPECT_EQ(members.Calls("AbilityApply"), (Lines{"AbilityApply 4", "AbilityApply 5"}));
+    EXPECT_EQ(Calls("AbilityApply"), (Lines{"AbilityApply 4", "AbilityApply 5"}));
     EXPECT_EQ(engine.pendingManaCost, 35);
     EXPECT_EQ(engine.skillExtraDelay, 25);
     EXPECT_EQ(Avatar0().mana, 100);  // paid at the shot
@@ -152,33 +161,53 @@ TEST_F(FiringBattle, EmptyOrUnknownSlotsUseNothing) {
     engine.UseItem(5, 0);
     EXPECT_EQ(Avatar0().profile.items[5], 99);  // not used up
     EXPECT_EQ(engine.turnState, HumanControl);
-    EXPECT_TRUE(members.log.empty());
+    EXPECT_TRUE(Log().empty());
 }
 
 TEST_F(FiringBattle, AnItemIsUsedUpForItsFirstTeamMateToo) {
     GiveItem(2, 6, 4);
-    members.avatars[1].profile.items[2] = 6;
-    members.ally[0] = 1;
+    At(1)->profile.items[2] = 6;
+    At(1)->profile.team = At(0)->profile.team;  // the first team-mate
+    Mark();
     engine.UseItem(2, 0);
-    EXPECT_EQ(members.avatars[1].profile.items[2], -1);
-    EXPECT_EQ(members.Calls("ClearItem"), (Lines{"ClearItem 0 2", "ClearItem 1 2"}));
+    EXPECT_EQ(At(1)->profile.items[2], -1);
+    EXPECT_EQ(Calls("ClearItem"), (Lines{"ClearItem 0 2", "ClearItem 1 2"}));
 }
 
+// The ability's sound plays as a one-shot of the game's sound front end on
+// the headless audio device; an ability without one plays nothing.
 TEST_F(FiringBattle, TheAbilitySoundPlaysWhenItHasOne) {
+    PlatformTestingSetVirtualClock(TRUE);
+    SoundDevice device;
+    ASSERT_EQ(device.Initialize(nullptr, 4), 0);  // 44100 Hz, 16-bit, stereo
+    SoundManagerEx sound(&device);
+    sound.Start();
+    SoundSource* pcm = nullptr;
+    int handle = sound.Manager()->AddSound(4, 44100 * 4, &pcm, false, 2);  // one second of silence
+    ASSERT_GT(handle, 0);
+    SoundManagerEx* previous = g_soundManager;
+    g_soundManager = &sound;
+    abilities.manager.sounds[3] = handle;
     GiveSkill(1, 4, 0);
     GiveItem(1, 5, 4);
-    members.abilitySound[4] = 0;  // a handle of 0 is still played
-    members.abilitySound[5] = -1;
-    engine.UseSkill(1, 0);
+    abilities.Row(4).sound = 3;
+    abilities.Row(5).sound = -1;
     engine.UseItem(1, 0);
-    EXPECT_EQ(members.Calls("PlaySound"), (Lines{"PlaySound 0"}));
+    EXPECT_EQ(sound.Manager()->OneShotCount(), 0);
+    engine.UseSkill(1, 0);
+    EXPECT_EQ(sound.Manager()->OneShotCount(), 1);
+    g_soundManager = previous;
+    sound.Release();
+    device.Release();
+    PlatformTestingSetVirtualClock(FALSE);
 }
 
 TEST_F(FiringBattle, TheCastAppliesTheChosenAbilityToItsTarget) {
     GiveItem(0, 9, 4);
     engine.UseItem(0, 0);
-    engine.ApplyCurrentSkill(reinterpret_cast<Avatar*>(&members.avatars[1]), 5, 6);
-    EXPECT_EQ(members.Calls("AbilityApply"), (Lines{"AbilityApply 9"}));
+    engine.ApplyCurrentSkill(At(1), 5, 6);
+    EXPECT_EQ(Calls("AbilityApply"), (Lines{"AbilityApply 9"}));
+    EXPECT_EQ(abilities.abilities.back().avatar, At(1));
 }
 
 TEST_F(FiringBattle, NowFormsChargeTheTurnTimeAndMarkTheSkillUsed) {
@@ -241,9 +270,9 @@ TEST_F(FiringBattle, HudRefusals) {
     EXPECT_FALSE(engine.UiCanUseSkill(2));
     EXPECT_FALSE(engine.UiCanUseItem(1));
     engine.turnState = HumanReady;
-    Avatar0().state = 3;
+    Avatar0().state = kStateFall;
     EXPECT_FALSE(engine.UiCanUseSkill(2));
-    Avatar0().state = 1;
+    Avatar0().state = kStateWalk;
     EXPECT_TRUE(engine.UiCanUseSkill(2));
     // Ids the ability table does not hold, and types it cannot use, stay off.
     Avatar0().profile.skills[2] = 40;

@@ -35,21 +35,13 @@ public:
         g_dataImageSource = nullptr;
         images.SetUp();
         previousImages = g_imageManager;
-        previousMembers = g_engineMembers;
         g_imageManager = &images;
-        g_engineMembers = &members;
         console = new InGameConsole();
 
         Engine* e = world.engine.get();
-        members.avatarCount = 1;
-        Avatar& a = members.avatars[0];
-        std::snprintf(a.profile.name, sizeof a.profile.name, "Demo");
-        a.profile.maxHp = a.hp = 100;
-        a.profile.maxMana = a.mana = 50;
-        a.profile.movePoints = 60;
+        AddUnits(&avatars, 1);
+        Avatar& a = *avatars.Get(0);
         a.profile.aimRange = 10;
-        for (int& s : a.profile.skills) s = -1;
-        for (int& s : a.profile.items) s = -1;
         a.x = 400;
         a.y = 350;
         e->currentIndex = 0;
@@ -58,7 +50,7 @@ public:
         e->turnQueue->liveCount = 1;
         e->turnQueue->trackedSlot = -1;
         e->turnQueue->order[0] = 0;
-        e->avatars = reinterpret_cast<AvatarList*>(&members);
+        e->avatars = &avatars;
         e->moveBudget = 60;
     }
     ~DemoHud() {
@@ -67,7 +59,6 @@ public:
         images.ReleaseAll();
         g_dataImageSource = previousSource;
         g_imageManager = previousImages;
-        g_engineMembers = previousMembers;
         device.Release();
     }
 
@@ -96,10 +87,9 @@ public:
     ScreenArchive archive;
     DX9GraphicsDevice device;
     ImageManager images;
-    HudMembers members;
+    AvatarList avatars;
     InGameConsole* console = nullptr;
     ImageManager* previousImages = nullptr;
-    EngineMembers* previousMembers = nullptr;
     DataImageSource* previousSource = nullptr;
 };
 

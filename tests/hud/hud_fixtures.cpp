@@ -4,6 +4,7 @@
 
 #include "game/screen_manager.h"
 #include "game/turn_queue.h"
+#include "support/ground.h"
 #include "support/solid_picture.h"
 #include "tools/common/image_encoders.h"
 
@@ -162,9 +163,22 @@ int HudScreen::DrawnWidth(const TiledImage* tiled) const {
     return sum;
 }
 
-Avatar* HudMembers::AvatarListGet(AvatarList*, int i) { return i >= 0 && i < avatarCount ? &avatars[i] : nullptr; }
+void AddUnits(AvatarList* list, int count) {
+    for (int i = 0; i < count; ++i) {
+        CombatantSetup s{};
+        std::snprintf(s.profile.name, sizeof s.profile.name, "Unit%d", i);
+        s.profile.maxHp = 100;
+        s.profile.maxMana = 50;
+        s.profile.movePoints = 60;
+        for (int& id : s.profile.skills) id = -1;
+        for (int& id : s.profile.items) id = -1;
+        Avatar* a = new Avatar();
+        a->Init(list->count, &s);
+        list->avatars[list->count++] = a;
+    }
+}
 
-HudWorld::HudWorld() : previousMembers(g_engineMembers), previousAbilities(g_abilityManager) {
+HudWorld::HudWorld() : previousAbilities(g_abilityManager) {
     archive.Add("a-ui/in_game/console_script.bin", ConsoleTable());
     archive.Add("a-ui/in_game/number_big.tga", EncodeTGA(Picture(100, 30, 0xFFFFFFFFu)));
     archive.Add("a-ui/in_game/number_small.tga", EncodeTGA(Picture(60, 20, 0xFFFFFFFFu)));
@@ -180,7 +194,6 @@ HudWorld::HudWorld() : previousMembers(g_engineMembers), previousAbilities(g_abi
     archive.Install();
     console = new InGameConsole();
     world.screens->screens[ScreenManager::kConsoleSlot] = console;
-    g_engineMembers = &members;
 
     // Abilities 0..3, each with icon i and disabled icon i.
     abilities = std::make_unique<AbilityManager>();
@@ -190,7 +203,13 @@ HudWorld::HudWorld() : previousMembers(g_engineMembers), previousAbilities(g_abi
     abilities->icons = new Image*[4];
     abilities->disabledIcons = new Image*[4];
     for (int i = 0; i < 4; ++i) {
-        abilities->records[i].icon = i;
+        AbilityRecord& r = abilities->records[i];
+        r.icon = i;
+        r.sound = -1;
+        r.type = kAbilityShot;
+        r.effectKind = -1;  // applies nothing
+        r.p1 = r.p2 = r.p3 = r.p4 = 0;
+        r.cost = r.extra = 0;
         abilities->icons[i] = world.device->CreateImage(20 + i, 20, 0, 0);
         abilities->disabledIcons[i] = world.device->CreateImage(30 + i, 20, 0, 0);
     }
@@ -205,25 +224,12 @@ HudWorld::~HudWorld() {
     }
     world.engine->avatars = nullptr;
     world.engine->terrain = nullptr;
-    g_engineMembers = previousMembers;
     g_abilityManager = previousAbilities;
 }
 
 void HudWorld::StartTurn(int state) {
     Engine* e = world.engine.get();
-    members.avatarCount = 3;
-    for (int i = 0; i < 3; ++i) {
-        Avatar& a = members.avatars[i];
-        std::snprintf(a.profile.name, sizeof a.profile.name, "Unit%d", i);
-        a.profile.maxHp = 100;
-        a.profile.maxMana = 50;
-        a.profile.movePoints = 60;
-        a.profile.aimRange = 0;
-        for (int& s : a.profile.skills) s = -1;
-        for (int& s : a.profile.items) s = -1;
-        a.hp = 100;
-        a.mana = 50;
-    }
+    AddUnits(&avatars, 3);
     Avatar& a = Current();
     a.x = 400;
     a.y = 300;
@@ -238,13 +244,27 @@ void HudWorld::StartTurn(int state) {
     e->turnQueue->trackedSlot = -1;
     int order[3] = {2, 0, 1};
     for (int i = 0; i < 3; ++i) e->turnQueue->order[i] = order[i];
-    e->avatars = reinterpret_cast<AvatarList*>(&members);
+    e->avatars = &avatars;
+}
+
+void HudWorld::InstallTerrain() {
+    FillGround(terrain, 1000, 800, [](int) { return 600; });
+    world.engine->terrain = &terrain;
 }
 
 HudScreen& HudWorld::Frame() {
     screen = std::make_unique<HudScreen>();
     console->Draw(screen.get(), 0, 0);
     return *screen;
+}
+
+void HudScreen::FillRect(const Rect& rect) {
+    HudCall c;
+    c.kind = "fill";
+    c.at = Point(rect.x, rect.y);
+    c.source = rect;
+    c.colour = colour;
+    calls.push_back(c);
 }
 
 Point HudWorld::ItemAt(int item) const {

@@ -1,7 +1,8 @@
 // Fixtures of the HUD tests: an in-game console read from a small layout of
 // known sizes and places, a 2D context that records every drawing call with
-// the image it drew, and the battle the HUD reads (real avatars behind the
-// Engine's member seam, a turn queue, an ability table with icons).
+// the image it drew, and the battle the HUD reads (real avatars in the
+// Engine's avatar list, a turn queue, a terrain for the minimap, an ability
+// table with icons).
 #ifndef ZARKEL_TESTS_HUD_HUD_FIXTURES_H
 #define ZARKEL_TESTS_HUD_HUD_FIXTURES_H
 
@@ -11,15 +12,16 @@
 
 #include "game/ability_manager.h"
 #include "game/avatar.h"
+#include "game/avatar_list.h"
 #include "game/engine.h"
-#include "game/engine_members.h"
 #include "game/in_game_console.h"
+#include "game/terrain.h"
 #include "game/tiled_image.h"
 #include "screens/screen_fixtures.h"
 
 // One drawing call.
 struct HudCall {
-    std::string kind;  // "image", "region", "rotate", "scale", "line", "text"
+    std::string kind;  // "image", "region", "rotate", "scale", "line", "text", "fill"
     Image* image = nullptr;
     Rect source;
     Point at;     // top-left, pivot point or line start
@@ -40,6 +42,7 @@ public:
     void DrawRotateImage(Image* image, const Rect& source, const Point& at, const Point& pivot, int degrees,
                          uint32 flags) override;
     void DrawScaleImage(Image* image, const Rect& source, const Rect& destination, uint32 flags) override;
+    void FillRect(const Rect& rect) override;
 
     // The calls on `image`, or on any tile of `tiled`.
     std::vector<HudCall> On(Image* image) const;
@@ -51,32 +54,9 @@ public:
     std::vector<HudCall> calls;
 };
 
-// Binds the Engine's members to real avatars and records the minimap.
-class HudMembers : public EngineMembers {
-public:
-    Avatar* AvatarListGet(AvatarList*, int i) override;
-    int AvatarX(Avatar* a) override { return a->x; }
-    int AvatarY(Avatar* a) override { return a->y; }
-    int AvatarGetCurrentState(Avatar*) override { return 0; }
-    int AvatarHp(Avatar* a) override { return a->hp; }
-    int AvatarMaxHp(Avatar* a) override { return a->profile.maxHp; }
-    int AvatarMana(Avatar* a) override { return a->mana; }
-    int AvatarMaxMana(Avatar* a) override { return a->profile.maxMana; }
-    int AvatarGetMovePoints(Avatar* a) override { return a->profile.movePoints; }
-    const AvatarProfile* AvatarProfileOf(Avatar* a) override { return &a->profile; }
-    Angle AvatarFacing(Avatar* a) override { return a->facing; }
-    bool UiCanUseSkill(Engine*, int slot) override { return canSkill[slot]; }
-    bool UiCanUseItem(Engine*, int slot) override { return canItem[slot]; }
-    void TerrainDrawMinimap(Terrain*, Graphics2D*, int x, int y, int current, int) override {
-        minimapCalls.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(current));
-    }
-
-    Avatar avatars[Engine::kMaxCombatants];
-    int avatarCount = 0;
-    bool canSkill[3] = {true, true, true};
-    bool canItem[6] = {true, true, true, true, true, true};
-    std::vector<std::string> minimapCalls;
-};
+// `count` plain avatars added to `list` by hand (no terrain needed): named
+// "Unit<i>", team 0, 100 hp, 50 mana, 60 move points, no skills or items.
+void AddUnits(AvatarList* list, int count);
 
 // Console at (10, 20). Layout items (x, y, w x h), relative to the console:
 //   2 wind left (400, 10, 64 x 8)   3 wind right (470, 10, 64 x 8)
@@ -95,7 +75,9 @@ public:
     // Combatant 2 of three (0, 1, 2) plays by hand in `state`; its avatar
     // stands at world (400, 300), the camera at (100, 50).
     void StartTurn(int state = HumanControl);
-    Avatar& Current() { return members.avatars[2]; }
+    Avatar& Current() { return *avatars.Get(2); }
+    // The battle's terrain, 1000 x 800 world pixels, installed by the test.
+    void InstallTerrain();
     // One frame of the console on a fresh recording.
     HudScreen& Frame();
     // Layout point of item k on the screen.
@@ -104,12 +86,12 @@ public:
     ScreenWorld world;
     ScreenArchive archive;
     InGameConsole* console = nullptr;
-    HudMembers members;
+    AvatarList avatars;
+    Terrain terrain;
     std::unique_ptr<AbilityManager> abilities;
     std::unique_ptr<HudScreen> screen;
 
 private:
-    EngineMembers* previousMembers;
     AbilityManager* previousAbilities;
 };
 

@@ -305,8 +305,8 @@ TEST(HudCombatantList, RowsInTurnOrderWithTheCurrentOneInRedOnTop) {
 TEST(HudCombatantList, NameFillingItsWholeFieldIsCutAtTheField) {
     HudWorld w;
     w.StartTurn();
-    std::memset(w.members.avatars[2].profile.name, 'N', AvatarProfile::kNameBytes);  // no terminator
-    w.members.avatars[2].profile.maxHp = 100;                                        // the bytes after the name
+    std::memset(w.Current().profile.name, 'N', AvatarProfile::kNameBytes);  // no terminator
+    w.Current().profile.maxHp = 100;                                        // the bytes after the name
     auto texts = w.Frame().Of("text");
     ASSERT_EQ(texts.size(), 6u);
     EXPECT_EQ(texts[4].text, std::string(AvatarProfile::kNameBytes, 'N'));
@@ -333,9 +333,7 @@ TEST(HudButtons, EnabledAndIconsFollowTheTurnAndWhatMayBeUsed) {
     a.profile.skills[2] = 2;
     a.profile.items[0] = 3;
     a.profile.items[1] = -1;
-    w.members.canSkill[2] = false;
-    w.members.canItem[0] = true;
-    w.members.canItem[1] = false;
+    w.abilities->records[2].cost = 99;  // more mana than the avatar has: not offered
     w.Frame();
     InGameConsole* c = w.console;
     AbilityManager* ab = w.abilities.get();
@@ -363,7 +361,7 @@ TEST(HudButtons, EnabledAndIconsFollowTheTurnAndWhatMayBeUsed) {
 TEST(HudFrame, OutsideATurnOnlyPanelsWindCompassMinimapAndListAreDrawn) {
     HudWorld w;
     w.StartTurn(WaitGlide);
-    w.world.engine->terrain = reinterpret_cast<Terrain*>(&w.members);
+    w.InstallTerrain();
     w.world.engine->power = 100;
     w.console->GetButton(InGameConsole::kMinimapButton)->SetPressed(1);
     HudScreen& s = w.Frame();
@@ -378,21 +376,26 @@ TEST(HudFrame, OutsideATurnOnlyPanelsWindCompassMinimapAndListAreDrawn) {
     EXPECT_EQ(s.On(c->TiledItem(5)).size(), 4u);  // 200 wide: four tiles
     EXPECT_EQ(s.Of("line").size(), 2u);
     EXPECT_EQ(s.Of("text").size(), 6u);
-    ASSERT_EQ(w.members.minimapCalls.size(), 1u);
-    EXPECT_EQ(w.members.minimapCalls[0], "540,5 2");
+    // The minimap at (540, 5): the current combatant's dot in green at
+    // (400, 300) x 256 / 1000 from its corner (the others stand at the world's
+    // corner, outside the map).
+    std::vector<HudCall> dots = s.Of("fill");
+    ASSERT_EQ(dots.size(), 1u);
+    const int base = (198 - 800 * 256 / 1000) * 3 / 4;
+    EXPECT_EQ(dots[0].at.x, 540 + 400 * 256 / 1000 - 2);
+    EXPECT_EQ(dots[0].at.y, 5 + 300 * 256 / 1000 + base - 2);
+    EXPECT_EQ(dots[0].colour, 0xBB00FF00u);
 }
 
 TEST(HudFrame, MinimapFollowsItsToggleButton) {
     HudWorld w;
     w.StartTurn();
-    w.world.engine->terrain = reinterpret_cast<Terrain*>(&w.members);
+    w.InstallTerrain();
     Button* toggle = w.console->GetButton(InGameConsole::kMinimapButton);
     toggle->SetPressed(0);
-    w.Frame();
-    EXPECT_TRUE(w.members.minimapCalls.empty());
+    EXPECT_TRUE(w.Frame().Of("fill").empty());
     toggle->SetPressed(1);
-    w.Frame();
-    EXPECT_EQ(w.members.minimapCalls.size(), 1u);
+    EXPECT_FALSE(w.Frame().Of("fill").empty());
 }
 
 TEST(HudFrame, LayersInOrderDuringATurn) {

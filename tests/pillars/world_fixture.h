@@ -1,7 +1,7 @@
 // Test doubles for the pillars, obstacles and stage scripts: the effects'
 // battle fixture (memory archive, fake images, recording drawing target,
 // Engine) plus a scripted battle generator, a hand-made terrain mask, an
-// avatar list, recording engine bindings and bullets whose particles tell their rows.
+// avatar list on the real ability manager, and bullets whose particles tell their rows.
 #ifndef ZARKEL_TESTS_PILLARS_WORLD_FIXTURE_H
 #define ZARKEL_TESTS_PILLARS_WORLD_FIXTURE_H
 

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/engine.h"
-#include "game/engine_members.h"
+#include "game/avatar.h"
+#include "game/avatar_list.h"
 #include "game/in_game_console.h"
 #include "game/screen_manager.h"
 #include "game/tiled_image.h"
@@ -62,14 +63,6 @@ std::vector<uint8_t> ConsoleTable(const ConsoleLayout& l) {
     });
 }
 
-// The Engine's view of a hand-played turn of combatant 2.
-class HumanTurn : public EngineMembers {
-public:
-    Avatar* AvatarListGet(AvatarList*, int) override { return reinterpret_cast<Avatar*>(this); }
-    int AvatarGetCurrentState(Avatar*) override { return avatarState; }
-    int avatarState = 0;
-};
-
 struct ConsoleWorld {
     explicit ConsoleWorld(const ConsoleLayout& l = ConsoleLayout()) {
         archive.Add("a-ui/in_game/console_script.bin", ConsoleTable(l));
@@ -83,10 +76,7 @@ struct ConsoleWorld {
         world.screens->screens[ScreenManager::kOptionSlot] = options;
         world.screens->screens[ScreenManager::kGameEndSlot] = new Dialog(0);
     }
-    ~ConsoleWorld() {
-        world.engine->avatars = nullptr;
-        g_engineMembers = previousMembers;
-    }
+    ~ConsoleWorld() { world.engine->avatars = nullptr; }
     void StartHumanTurn() {
         Engine* e = world.engine.get();
         e->currentIndex = 2;
@@ -94,9 +84,16 @@ struct ConsoleWorld {
         e->turnQueue = new TurnQueue();
         e->turnQueue->liveCount = 1;
         e->turnQueue->order[0] = 2;
-        e->avatars = reinterpret_cast<AvatarList*>(&members);
-        previousMembers = g_engineMembers;
-        g_engineMembers = &members;
+        // Three standing avatars; combatant 2 plays.
+        for (int i = 0; i < 3; ++i) {
+            CombatantSetup s{};
+            for (int& id : s.profile.skills) id = -1;
+            for (int& id : s.profile.items) id = -1;
+            Avatar* a = new Avatar();
+            a->Init(i, &s);
+            avatars.avatars[avatars.count++] = a;
+        }
+        e->avatars = &avatars;
     }
     void Click(int x, int y) {
         world.gui->OnMouseDown(x, y, 0);
@@ -106,8 +103,7 @@ struct ConsoleWorld {
     ScreenArchive archive;
     InGameConsole* console;
     Dialog* options;
-    HumanTurn members;
-    EngineMembers* previousMembers = g_engineMembers;
+    AvatarList avatars;
 };
 
 TEST(InGameConsole, LoadsTheLayout) {
@@ -184,6 +180,33 @@ TEST(InGameConsole, ReadyThenGoCentredInTheViewThenTheBattleRuns) {
     EXPECT_NE(target.Lines("image").back(), "image 60x40 at 290,220");
 }
 
+// The turn machine asks the console: it waits for READY / GO before the
+// first turn, and a battle that is over brings the credits in over it.
+TEST(InGameConsole, TurnMachineWaitsForReadyGoAndEndsOnTheCredits) {
+    ConsoleWorld w;
+    w.world.screens->SetScreen(ScreenManager::kConsoleSlot);
+    w.StartHumanTurn();
+    Engine* e = w.world.engine.get();
+    e->turnState = WaitReadyGo;
+    RecordingScreen target;
+    int frames = 0;
+    while (!w.console->IsReadyGoDone() && frames < 200) {
+        e->UpdateTurn(0, 0, 0);
+        ASSERT_EQ(e->turnState, WaitReadyGo) << frames;
+        w.console->Draw(&target, 0, 0);
+        ++frames;
+    }
+    ASSERT_TRUE(w.console->IsReadyGoDone());
+    e->UpdateTurn(0, 0, 0);
+    EXPECT_EQ(e->turnState, CheckStageEvent);
+
+    e->turnState = BattleOver;
+    e->ownList = 1;
+    e->UpdateTurn(0, 0, 0);
+    EXPECT_EQ(w.world.screens->currentIndex, ScreenManager::kGameEndSlot);
+    EXPECT_EQ(w.world.screens->GetCurrentScreen(), w.world.screens->GetScreen(ScreenManager::kGameEndSlot));
+}
+
 TEST(InGameConsole, ButtonReleasesAct) {
     ConsoleWorld w;
     w.world.screens->SetScreen(ScreenManager::kConsoleSlot);
@@ -231,7 +254,7 @@ TEST(InGameConsole, PressOnThePowerGaugeSetsTheMark) {
         ConsoleWorld w;
         w.world.screens->SetScreen(ScreenManager::kConsoleSlot);
         w.StartHumanTurn();
-        if (!c.human) w.members.avatarState = 5;  // attacking
+        if (!c.human) w.avatars.Get(2)->state = kStateAttackWindUp;
         w.world.engine->powerMark[2] = 77;
         w.world.gui->OnMouseDown(c.x, c.y, 0);
         EXPECT_EQ(w.world.engine->powerMark[2], c.mark);

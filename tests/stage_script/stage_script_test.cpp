@@ -294,7 +294,7 @@ TEST_F(StageScriptTest, ResetClearsTheCounters) {
     EXPECT_EQ(script.currentIndex, 0);
 }
 
-// The turn machine plays a round's pillar event with the battle's members:
+// The turn machine plays a round's pillar event on the real members:
 // the camera glides to it, the machine waits while the pillar fades in, asks
 // again (nothing further this round) and goes on to the obstacles.
 TEST_F(StageScriptTest, TurnMachinePlaysThePillarEventAndWaitsForItsFadeIn) {
