@@ -21,15 +21,15 @@
 #include <vector>
 
 #include "e2e/game_runner.h"
-#include "game/avatar.h"
-#include "game/avatar_list.h"
-#include "game/bullet.h"
-#include "game/bullet_manager.h"
-#include "game/bullet_movements.h"
-#include "game/engine.h"
-#include "game/globals.h"
-#include "game/screen_manager.h"
-#include "game/turn_queue.h"
+#include "game/avatars/avatar.h"
+#include "game/avatars/avatar_list.h"
+#include "game/bullets/bullet.h"
+#include "game/bullets/bullet_manager.h"
+#include "game/bullets/bullet_movements.h"
+#include "game/battle/engine.h"
+#include "game/base/globals.h"
+#include "game/screens/screen_manager.h"
+#include "game/battle/turn_queue.h"
 #include "library/gui_manager.h"
 
 namespace {

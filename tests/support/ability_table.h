@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "game/ability_details.h"
-#include "game/ability_manager.h"
+#include "game/avatars/ability_details.h"
+#include "game/avatars/ability_manager.h"
 
 struct AbilityCall {
     int id;

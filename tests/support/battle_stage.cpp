@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "game/avatar.h"
-#include "game/avatar_list.h"
-#include "game/game_data.h"
-#include "game/globals.h"
+#include "game/avatars/avatar.h"
+#include "game/avatars/avatar_list.h"
+#include "game/data/game_data.h"
+#include "game/base/globals.h"
 #include "platform_testing_clock.h"
 #include "tools/zarkel_demo/demo_terrain.h"
 

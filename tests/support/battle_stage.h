@@ -35,9 +35,9 @@
 #include <string>
 #include <vector>
 
-#include "game/ability_manager.h"
-#include "game/battle_setup.h"
-#include "game/engine.h"
+#include "game/avatars/ability_manager.h"
+#include "game/data/battle_setup.h"
+#include "game/battle/engine.h"
 #include "library/random_generator.h"
 #include "support/battle_tables.h"
 #include "support/headless_images.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/globals.h"
+#include "game/base/globals.h"
 
 namespace {
 HWND HeadlessWindow() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7000)); }

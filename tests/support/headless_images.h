@@ -3,7 +3,7 @@
 #ifndef ZARKEL_TESTS_SUPPORT_HEADLESS_IMAGES_H
 #define ZARKEL_TESTS_SUPPORT_HEADLESS_IMAGES_H
 
-#include "game/image_manager.h"
+#include "game/data/image_manager.h"
 #include "library/win32/dx9_graphics.h"
 
 class HeadlessImages {

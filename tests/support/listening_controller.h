@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "game/ai.h"
+#include "game/ai/ai.h"
 
 class ListeningController : public AiController {
 public:
