@@ -3,18 +3,18 @@
 #include <new>
 
 #include "game/avatars/ability_manager.h"
-#include "game/data/animated_cursor.h"
 #include "game/avatars/avatar_database.h"
+#include "game/base/globals.h"
+#include "game/battle/engine.h"
+#include "game/data/animated_cursor.h"
 #include "game/data/battle_setup.h"
 #include "game/data/digit_images.h"
-#include "game/battle/engine.h"
 #include "game/data/game_data.h"
-#include "game/base/globals.h"
 #include "game/data/image_manager.h"
-#include "game/screens/screen_layout.h"  // g_fontFactory, RegisterScreenMakers
-#include "game/screens/screen_manager.h"
 #include "game/data/sound_manager_ex.h"
 #include "game/data/tiled_image.h"
+#include "game/screens/screen_layout.h"  // g_fontFactory, RegisterScreenMakers
+#include "game/screens/screen_manager.h"
 #include "library/error.h"
 #include "library/graphics.h"
 #include "library/gui_manager.h"

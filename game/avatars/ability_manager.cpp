@@ -1,8 +1,8 @@
 #include "game/avatars/ability_manager.h"
 
 #include "game/avatars/ability_details.h"
-#include "game/data/data_reader.h"
 #include "game/base/globals.h"
+#include "game/data/data_reader.h"
 #include "game/data/sound_manager_ex.h"
 #include "library/resource_manager.h"
 

@@ -13,8 +13,8 @@
 #ifndef ZARKEL_GAME_AVATARS_AVATAR_H
 #define ZARKEL_GAME_AVATARS_AVATAR_H
 
-#include "game/base/angle.h"
 #include "game/avatars/avatar_sprite.h"
+#include "game/base/angle.h"
 #include "game/data/battle_setup.h"
 #include "library/types.h"
 

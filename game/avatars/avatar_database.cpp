@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "game/data/data_reader.h"
 #include "game/base/globals.h"
+#include "game/data/data_reader.h"
 #include "game/data/image_manager.h"
 #include "game/data/palette.h"
 #include "game/data/sound_manager_ex.h"

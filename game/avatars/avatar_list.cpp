@@ -1,13 +1,13 @@
 // The battle's avatars: creation, the per-frame passes and the area queries.
 #include "game/avatars/avatar_list.h"
 
-#include "game/avatars/ability_manager.h"
 #include "game/ai/ai.h"
 #include "game/ai/ai_list.h"
+#include "game/avatars/ability_manager.h"
 #include "game/avatars/avatar.h"
 #include "game/avatars/avatar_database.h"
-#include "game/data/battle_setup.h"
 #include "game/battle/engine.h"
+#include "game/data/battle_setup.h"
 
 AvatarList::AvatarList()
     : count(0), worldWidth(0), worldHeight(0), viewX(0), viewY(0), scrollX(0), scrollY(0), viewWidth(0), viewHeight(0) {

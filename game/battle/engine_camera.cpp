@@ -5,8 +5,8 @@
 #include "game/avatars/avatar.h"
 #include "game/avatars/avatar_list.h"
 #include "game/battle/engine.h"
-#include "game/world/terrain.h"
 #include "game/battle/turn_queue.h"
+#include "game/world/terrain.h"
 
 namespace {
 

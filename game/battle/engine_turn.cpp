@@ -4,18 +4,18 @@
 // the player or to a computer controller; afterwards it waits for shots and
 // casts, charges the turn's delay and decides whether the battle is over.
 // Durations are frames.
-#include "game/avatars/ability_manager.h"
 #include "game/ai/ai.h"
+#include "game/avatars/ability_manager.h"
 #include "game/avatars/avatar.h"
 #include "game/avatars/avatar_list.h"
-#include "game/bullets/bullet_manager.h"
-#include "game/battle/engine.h"
 #include "game/base/globals.h"
+#include "game/battle/engine.h"
+#include "game/battle/stage_script.h"
+#include "game/battle/turn_queue.h"
+#include "game/bullets/bullet_manager.h"
 #include "game/bullets/obstacle.h"
 #include "game/bullets/pillar.h"
 #include "game/screens/screen_manager.h"
-#include "game/battle/stage_script.h"
-#include "game/battle/turn_queue.h"
 #include "game/world/weather_controller.h"
 #include "library/random_generator.h"
 

@@ -2,9 +2,9 @@
 
 #include "game/avatars/avatar.h"
 #include "game/avatars/avatar_list.h"
-#include "game/bullets/bullet_manager.h"
 #include "game/battle/engine.h"
 #include "game/battle/turn_queue.h"
+#include "game/bullets/bullet_manager.h"
 #include "library/random_generator.h"
 
 void Firing::Fire(int power, Angle angle, int delay) {

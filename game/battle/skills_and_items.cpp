@@ -3,10 +3,10 @@
 #include "game/avatars/ability_manager.h"
 #include "game/avatars/avatar.h"
 #include "game/avatars/avatar_list.h"
-#include "game/battle/engine.h"
 #include "game/base/globals.h"
-#include "game/data/sound_manager_ex.h"
+#include "game/battle/engine.h"
 #include "game/battle/turn_queue.h"
+#include "game/data/sound_manager_ex.h"
 #include "library/error.h"
 
 static const chr kErrorFile[] = "engine";

@@ -1,10 +1,10 @@
 #include "game/battle/stage_script.h"
 
-#include "game/data/data_reader.h"
-#include "game/battle/engine.h"
-#include "game/data/game_data.h"
 #include "game/base/globals.h"
+#include "game/battle/engine.h"
 #include "game/bullets/pillar.h"
+#include "game/data/data_reader.h"
+#include "game/data/game_data.h"
 #include "game/world/terrain.h"
 #include "game/world/weather_controller.h"
 #include "library/error.h"

@@ -2,8 +2,8 @@
 
 #include "game/ai/ai.h"
 #include "game/avatars/avatar.h"
-#include "game/battle/engine.h"
 #include "game/base/globals.h"
+#include "game/battle/engine.h"
 #include "game/data/sound_manager_ex.h"
 
 HitRecord Bullet::GetHitRecord() const { return {owner, elementState, power}; }

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "game/data/data_reader.h"
 #include "game/battle/engine.h"
+#include "game/data/data_reader.h"
 #include "library/error.h"
 #include "library/geometry.h"
 #include "library/graphics.h"

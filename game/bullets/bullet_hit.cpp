@@ -2,11 +2,11 @@
 
 #include "game/avatars/avatar.h"
 #include "game/avatars/avatar_list.h"
-#include "game/data/data_reader.h"
-#include "game/effects/effect_manager.h"
-#include "game/battle/engine.h"
 #include "game/base/globals.h"
+#include "game/battle/engine.h"
+#include "game/data/data_reader.h"
 #include "game/data/sound_manager_ex.h"
+#include "game/effects/effect_manager.h"
 #include "game/world/terrain.h"
 
 namespace BulletHit {

@@ -2,16 +2,16 @@
 
 #include <memory>
 
+#include "game/base/fix_math.h"
+#include "game/base/globals.h"
+#include "game/base/owned_array.h"
+#include "game/battle/engine.h"
 #include "game/bullets/bullet_animators.h"
 #include "game/bullets/bullet_movements.h"
 #include "game/bullets/bullet_particles.h"
 #include "game/bullets/bullet_processors.h"
 #include "game/bullets/bullet_processors_other.h"
 #include "game/data/data_reader.h"
-#include "game/battle/engine.h"
-#include "game/base/fix_math.h"
-#include "game/base/globals.h"
-#include "game/base/owned_array.h"
 #include "game/data/sound_manager_ex.h"
 #include "library/error.h"
 

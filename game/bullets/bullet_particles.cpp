@@ -2,11 +2,11 @@
 
 #include <memory>
 
+#include "game/base/fix_math.h"
+#include "game/battle/engine.h"
 #include "game/data/data_image_source.h"
 #include "game/data/data_reader.h"
 #include "game/effects/effect_manager.h"
-#include "game/battle/engine.h"
-#include "game/base/fix_math.h"
 #include "library/geometry.h"
 #include "library/graphics.h"
 

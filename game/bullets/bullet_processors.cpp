@@ -2,16 +2,16 @@
 
 #include <cstdlib>
 
+#include "game/base/globals.h"
+#include "game/battle/engine.h"
 #include "game/bullets/bullet_animators.h"
 #include "game/bullets/bullet_hit.h"
 #include "game/bullets/bullet_manager.h"
-#include "game/data/data_reader.h"
-#include "game/effects/effect_manager.h"
-#include "game/battle/engine.h"
-#include "game/base/globals.h"
 #include "game/bullets/obstacle.h"
 #include "game/bullets/pillar.h"
+#include "game/data/data_reader.h"
 #include "game/data/sound_manager_ex.h"
+#include "game/effects/effect_manager.h"
 #include "game/world/terrain.h"
 #include "library/random_generator.h"
 

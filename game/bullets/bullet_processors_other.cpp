@@ -4,15 +4,15 @@
 
 #include "game/avatars/avatar.h"
 #include "game/avatars/avatar_list.h"
+#include "game/base/fix_math.h"
+#include "game/base/globals.h"
+#include "game/battle/engine.h"
 #include "game/bullets/bullet_animators.h"
 #include "game/bullets/bullet_hit.h"
 #include "game/bullets/bullet_manager.h"
 #include "game/data/data_reader.h"
-#include "game/effects/effect_manager.h"
-#include "game/battle/engine.h"
-#include "game/base/fix_math.h"
-#include "game/base/globals.h"
 #include "game/data/sound_manager_ex.h"
+#include "game/effects/effect_manager.h"
 #include "game/world/terrain.h"
 
 using namespace BulletHit;

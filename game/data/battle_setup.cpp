@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "game/base/globals.h"
 #include "game/data/data_reader.h"
 #include "game/data/game_data.h"
-#include "game/base/globals.h"
 #include "library/error.h"
 
 static const chr kErrorFile[] = "battle_setup";

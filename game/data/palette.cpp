@@ -1,7 +1,7 @@
 #include "game/data/palette.h"
 
-#include "game/data/data_reader.h"
 #include "game/base/globals.h"
+#include "game/data/data_reader.h"
 #include "library/graphics.h"
 #include "library/pixel_format.h"
 

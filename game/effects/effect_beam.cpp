@@ -1,8 +1,8 @@
 #include "game/effects/effect_beam.h"
 
+#include "game/battle/engine.h"
 #include "game/data/data_reader.h"
 #include "game/effects/effect_manager.h"
-#include "game/battle/engine.h"
 #include "library/graphics.h"
 
 static const chr kErrorFile[] = "effect";

@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "game/data/data_reader.h"
-#include "game/effects/effect_manager.h"
-#include "game/battle/engine.h"
 #include "game/base/fix_math.h"
 #include "game/base/globals.h"
+#include "game/battle/engine.h"
+#include "game/data/data_reader.h"
+#include "game/effects/effect_manager.h"
 #include "library/graphics.h"
 #include "library/random_generator.h"
 

@@ -1,5 +1,6 @@
 #include "game/effects/effect_manager.h"
 
+#include "game/base/owned_array.h"
 #include "game/data/data_reader.h"
 #include "game/effects/effect.h"
 #include "game/effects/effect_beam.h"
@@ -8,7 +9,6 @@
 #include "game/effects/effect_number.h"
 #include "game/effects/effect_simple.h"
 #include "game/effects/effect_table.h"
-#include "game/base/owned_array.h"
 
 static const chr kErrorFile[] = "effect";
 

@@ -1,7 +1,7 @@
 #include "game/effects/effect_table.h"
 
-#include "game/data/data_reader.h"
 #include "game/battle/engine.h"
+#include "game/data/data_reader.h"
 #include "library/error.h"
 #include "library/geometry.h"
 #include "library/graphics.h"

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "game/data/data_reader.h"
-#include "game/battle/engine.h"
 #include "game/base/globals.h"
+#include "game/battle/engine.h"
+#include "game/data/data_reader.h"
 #include "game/screens/screen_layout.h"
 #include "game/screens/screen_manager.h"
 #include "library/error.h"

@@ -2,12 +2,12 @@
 
 #include <initializer_list>
 
-#include "game/battle/engine.h"
 #include "game/base/globals.h"
+#include "game/battle/engine.h"
 #include "game/data/image_manager.h"
-#include "game/screens/screen_manager.h"
 #include "game/data/sound_manager_ex.h"
 #include "game/data/tiled_image.h"
+#include "game/screens/screen_manager.h"
 #include "library/graphics.h"
 #include "library/gui_manager.h"
 

@@ -8,13 +8,13 @@
 #include <cstring>
 
 #include "game/avatars/ability_manager.h"
-#include "game/base/angle.h"
 #include "game/avatars/avatar.h"
 #include "game/avatars/avatar_list.h"
-#include "game/battle/engine.h"
+#include "game/base/angle.h"
 #include "game/base/fix_math.h"
-#include "game/screens/in_game_console.h"
+#include "game/battle/engine.h"
 #include "game/data/tiled_image.h"
+#include "game/screens/in_game_console.h"
 #include "library/graphics.h"
 
 namespace {

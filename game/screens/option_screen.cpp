@@ -1,13 +1,13 @@
 #include "game/screens/option_screen.h"
 
-#include "game/data/animated_cursor.h"
-#include "game/battle/engine.h"
 #include "game/base/globals.h"
+#include "game/battle/engine.h"
+#include "game/data/animated_cursor.h"
 #include "game/data/image_manager.h"
-#include "game/screens/in_game_console.h"
-#include "game/screens/screen_manager.h"
 #include "game/data/sound_manager_ex.h"
 #include "game/data/tiled_image.h"
+#include "game/screens/in_game_console.h"
+#include "game/screens/screen_manager.h"
 #include "library/gui_manager.h"
 
 namespace {

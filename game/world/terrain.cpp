@@ -7,10 +7,10 @@
 
 #include "game/avatars/avatar.h"
 #include "game/avatars/avatar_list.h"
-#include "game/data/data_binary_reader.h"
-#include "game/battle/engine.h"
-#include "game/data/game_data.h"
 #include "game/base/globals.h"
+#include "game/battle/engine.h"
+#include "game/data/data_binary_reader.h"
+#include "game/data/game_data.h"
 #include "game/data/image_manager.h"
 #include "game/world/terrain_pixels.h"
 #include "library/error.h"

@@ -3,8 +3,8 @@
 // terrain rectangle read as empty. Divisions truncate towards zero.
 #include <cstring>
 
-#include "game/effects/effect_manager.h"
 #include "game/battle/engine.h"
+#include "game/effects/effect_manager.h"
 #include "game/world/terrain.h"
 #include "game/world/terrain_pixels.h"
 #include "library/graphics.h"

@@ -1,9 +1,9 @@
 #include "game/world/weather.h"
 
-#include "game/data/data_reader.h"
-#include "game/battle/engine.h"
 #include "game/base/fix_math.h"
 #include "game/base/globals.h"
+#include "game/battle/engine.h"
+#include "game/data/data_reader.h"
 #include "library/error.h"
 #include "library/geometry.h"
 #include "library/graphics.h"

@@ -1,7 +1,7 @@
 #include "game/world/weather_controller.h"
 
-#include "game/data/game_data.h"
 #include "game/base/globals.h"
+#include "game/data/game_data.h"
 #include "game/world/weather.h"
 #include "library/random_generator.h"
 

@@ -23,13 +23,13 @@
 #include "e2e/game_runner.h"
 #include "game/avatars/avatar.h"
 #include "game/avatars/avatar_list.h"
+#include "game/base/globals.h"
+#include "game/battle/engine.h"
+#include "game/battle/turn_queue.h"
 #include "game/bullets/bullet.h"
 #include "game/bullets/bullet_manager.h"
 #include "game/bullets/bullet_movements.h"
-#include "game/battle/engine.h"
-#include "game/base/globals.h"
 #include "game/screens/screen_manager.h"
-#include "game/battle/turn_queue.h"
 #include "library/gui_manager.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "game/avatars/avatar.h"
 #include "game/avatars/avatar_list.h"
-#include "game/data/game_data.h"
 #include "game/base/globals.h"
+#include "game/data/game_data.h"
 #include "platform_testing_clock.h"
 #include "tools/zarkel_demo/demo_terrain.h"
 

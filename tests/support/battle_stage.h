@@ -36,8 +36,8 @@
 #include <vector>
 
 #include "game/avatars/ability_manager.h"
-#include "game/data/battle_setup.h"
 #include "game/battle/engine.h"
+#include "game/data/battle_setup.h"
 #include "library/random_generator.h"
 #include "support/battle_tables.h"
 #include "support/headless_images.h"

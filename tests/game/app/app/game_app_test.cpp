@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "game/data/animated_cursor.h"
-#include "game/battle/engine.h"
 #include "game/base/globals.h"
+#include "game/battle/engine.h"
+#include "game/data/animated_cursor.h"
 #include "library/gui_control.h"
 #include "library/gui_manager.h"
 #include "library/input.h"

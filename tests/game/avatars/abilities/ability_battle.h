@@ -11,10 +11,10 @@
 
 #include "game/avatars/avatar.h"
 #include "game/avatars/avatar_list.h"
-#include "game/data/battle_setup.h"
 #include "game/battle/engine.h"
-#include "game/world/terrain.h"
 #include "game/battle/turn_queue.h"
+#include "game/data/battle_setup.h"
+#include "game/world/terrain.h"
 #include "library/random_generator.h"
 #include "support/ground.h"
 

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "game/avatars/ability_manager.h"
 #include "game/ai/ai.h"
 #include "game/ai/ai_list.h"
+#include "game/avatars/ability_manager.h"
 #include "game/avatars/avatar.h"
 #include "game/avatars/avatar_list.h"
-#include "game/bullets/bullet_manager.h"
 #include "game/battle/engine.h"
+#include "game/bullets/bullet_manager.h"
 #include "game/world/terrain.h"
 #include "library/random_generator.h"
 #include "support/battle_stage.h"

@@ -7,8 +7,8 @@
 #include "game/ai/ai_list.h"
 #include "game/avatars/avatar.h"
 #include "game/avatars/avatar_list.h"
-#include "game/world/terrain.h"
 #include "game/battle/turn_queue.h"
+#include "game/world/terrain.h"
 
 TEST(BattleStageFixture, StartsARealBattleWithTheCombatantsWhereAsked) {
     BattleStage stage(400, 300);

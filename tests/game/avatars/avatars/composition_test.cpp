@@ -3,8 +3,8 @@
 // animations, rotation about the anchor, and the animation clock.
 #include <gtest/gtest.h>
 
-#include "game/avatars/avatars/avatar_fixture.h"
 #include "game/avatars/avatar_database.h"
+#include "game/avatars/avatars/avatar_fixture.h"
 #include "game/data/palette.h"
 
 namespace {

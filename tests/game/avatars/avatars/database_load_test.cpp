@@ -7,10 +7,10 @@
 
 #include <platform_testing_clock.h>
 
-#include "game/avatars/avatars/avatar_fixture.h"
 #include "game/avatars/avatar_database.h"
-#include "game/data/battle_setup.h"
+#include "game/avatars/avatars/avatar_fixture.h"
 #include "game/base/globals.h"
+#include "game/data/battle_setup.h"
 #include "game/data/palette.h"
 #include "game/data/sound_manager_ex.h"
 #include "library/sound.h"

@@ -6,14 +6,14 @@
 #include <platform_testing_clock.h>
 #include <windows.h>
 
-#include "game/battle/engine/hand_battle.h"
-#include "game/battle/engine/recording_graphics.h"
 #include "game/ai/ai.h"
 #include "game/ai/ai_list.h"
 #include "game/avatars/avatar.h"
 #include "game/avatars/avatar_list.h"
-#include "game/world/terrain.h"
+#include "game/battle/engine/hand_battle.h"
+#include "game/battle/engine/recording_graphics.h"
 #include "game/battle/turn_queue.h"
+#include "game/world/terrain.h"
 #include "library/error.h"
 #include "support/battle_stage.h"
 

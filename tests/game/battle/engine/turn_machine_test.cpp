@@ -3,9 +3,9 @@
 // the end of a turn and of the battle, computer turns, the pause.
 #include <gtest/gtest.h>
 
-#include "game/battle/engine/hand_battle.h"
 #include "game/ai/ai.h"
 #include "game/base/globals.h"  // g_random
+#include "game/battle/engine/hand_battle.h"
 #include "game/battle/stage_script.h"
 #include "game/world/weather_controller.h"
 

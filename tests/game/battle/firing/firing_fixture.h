@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "game/base/fix_math.h"
 #include "game/battle/engine/hand_battle.h"
 #include "game/bullets/bullet.h"
 #include "game/bullets/bullet_movements.h"
-#include "game/base/fix_math.h"
 #include "library/error.h"
 
 struct Velocity {

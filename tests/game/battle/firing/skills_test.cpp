@@ -3,8 +3,8 @@
 #include <platform_testing_audio.h>
 #include <platform_testing_clock.h>
 
-#include "game/battle/firing/firing_fixture.h"
 #include "game/base/globals.h"
+#include "game/battle/firing/firing_fixture.h"
 #include "game/data/sound_manager_ex.h"
 #include "library/sound.h"
 #include "library/sound_manager.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "game/battle/turn_queue.h"
-#include "game/world/weather_controller.h"
 #include "game/bullets/pillars/world_fixture.h"
+#include "game/world/weather_controller.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "game/bullets/bullet_movements.h"
 #include "game/base/fix_math.h"
+#include "game/bullets/bullet_movements.h"
 #include "game/bullets/pillars/world_fixture.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include <memory>
 #include <vector>
 
-#include "game/effects/effects/battle_fixture.h"
 #include "game/avatars/ability_manager.h"
 #include "game/avatars/avatar.h"
 #include "game/avatars/avatar_list.h"
 #include "game/bullets/bullet.h"
 #include "game/bullets/bullet_manager.h"
 #include "game/bullets/pillar.h"
+#include "game/effects/effects/battle_fixture.h"
 #include "game/world/terrain.h"
 #include "support/battle_tables.h"
 #include "support/ground.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "game/bullets/bullet_processors_other.h"
-#include "library/resource_manager.h"
 #include "game/bullets/processors/processor_fixture.h"
+#include "library/resource_manager.h"
 
 namespace {
 

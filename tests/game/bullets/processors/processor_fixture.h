@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "game/bullets/bullets/bullet_fixture.h"
 #include "game/avatars/ability_manager.h"
 #include "game/avatars/avatar.h"
 #include "game/avatars/avatar_list.h"
+#include "game/bullets/bullets/bullet_fixture.h"
 #include "game/effects/effect_drift.h"
 
 class ProcessorFixture : public BulletFixture {

@@ -3,8 +3,8 @@
 // (and refuse) their data files.
 #include <cstdlib>
 
-#include "game/bullets/bullet_processors_other.h"
 #include "game/base/fix_math.h"
+#include "game/bullets/bullet_processors_other.h"
 #include "game/bullets/processors/processor_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "game/data/frontends/frontend_fixtures.h"
 #include "game/data/animated_cursor.h"
+#include "game/data/frontends/frontend_fixtures.h"
 #include "game/data/image_manager.h"
 #include "library/error.h"
 #include "tools/common/game_layouts.h"

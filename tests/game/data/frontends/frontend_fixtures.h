@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "library/graphics.h"
-#include "support/null_graphics.h"
 #include "library/resource_manager.h"
+#include "support/null_graphics.h"
 #include "support/temp_archive.h"
 #include "tools/common/table_layouts.h"
 

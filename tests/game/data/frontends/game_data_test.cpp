@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "game/data/frontends/frontend_fixtures.h"
-#include "game/data/battle_setup.h"
-#include "game/data/game_data.h"
 #include "game/base/globals.h"
+#include "game/data/battle_setup.h"
+#include "game/data/frontends/frontend_fixtures.h"
+#include "game/data/game_data.h"
 #include "game/data/image_manager.h"
 #include "library/error.h"
 #include "tools/common/game_layouts.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "game/data/frontends/frontend_fixtures.h"
+#include "game/base/globals.h"
 #include "game/data/data_reader.h"
 #include "game/data/digit_images.h"
-#include "game/base/globals.h"
+#include "game/data/frontends/frontend_fixtures.h"
 #include "game/data/image_manager.h"
 #include "game/data/palette.h"
 #include "game/data/tiled_image.h"

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "game/data/frontends/frontend_fixtures.h"
 #include "game/base/globals.h"
-#include "game/screens/screen_manager.h"
+#include "game/data/frontends/frontend_fixtures.h"
 #include "game/data/tiled_image.h"
+#include "game/screens/screen_manager.h"
 #include "library/gui_dialog.h"
 #include "library/gui_manager.h"
 

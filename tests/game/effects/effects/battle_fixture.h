@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/engine.h"
 #include "game/base/globals.h"
+#include "game/battle/engine.h"
 #include "library/error.h"
 #include "library/graphics.h"
 #include "library/random_generator.h"

@@ -3,9 +3,9 @@
 // the MultiBurst's share of particles among its groups.
 #include <memory>
 
-#include "game/effects/effects/effect_tables.h"
 #include "game/effects/effect_burst.h"
 #include "game/effects/effect_manager.h"
+#include "game/effects/effects/effect_tables.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <set>
 #include <sstream>
 
-#include "game/effects/effects/battle_fixture.h"
 #include "game/effects/effect.h"
 #include "game/effects/effect_manager.h"
+#include "game/effects/effects/battle_fixture.h"
 #include "game/world/weather.h"
 #include "game/world/weather_controller.h"
 

@@ -2,10 +2,10 @@
 // lifetimes and the tables they refuse.
 #include <memory>
 
-#include "game/effects/effects/effect_tables.h"
 #include "game/effects/effect_beam.h"
 #include "game/effects/effect_drift.h"
 #include "game/effects/effect_manager.h"
+#include "game/effects/effects/effect_tables.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // drop is a 20-pixel line along its fall.
 #include <memory>
 
+#include "game/base/globals.h"
+#include "game/battle/engine.h"
 #include "game/effects/effect_drift.h"
 #include "game/effects/effect_manager.h"
-#include "game/battle/engine.h"
-#include "game/base/globals.h"
 #include "game/world/weather.h"
 #include "graphics/graphics_fixture.h"
 

@@ -2,9 +2,9 @@
 // dead in order, the two drawing layers and clearing.
 #include "game/effects/effect_manager.h"
 
-#include "game/effects/effects/effect_tables.h"
 #include "game/effects/effect.h"
 #include "game/effects/effect_table_factory.h"
+#include "game/effects/effects/effect_tables.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // glyph layout, and the tables the kind refuses.
 #include <memory>
 
-#include "game/effects/effects/effect_tables.h"
 #include "game/effects/effect_manager.h"
 #include "game/effects/effect_number.h"
+#include "game/effects/effects/effect_tables.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "game/data/data_image_source.h"
 #include "game/base/globals.h"
-#include "game/data/image_manager.h"
 #include "game/battle/turn_queue.h"
+#include "game/data/data_image_source.h"
+#include "game/data/image_manager.h"
 #include "game/screens/hud/hud_fixtures.h"
 #include "library/win32/dx9_graphics.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "game/screens/screen_manager.h"
 #include "game/battle/turn_queue.h"
+#include "game/screens/screen_manager.h"
 #include "support/ground.h"
 #include "support/solid_picture.h"
 #include "tools/common/image_encoders.h"

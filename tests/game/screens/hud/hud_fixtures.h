@@ -14,10 +14,10 @@
 #include "game/avatars/avatar.h"
 #include "game/avatars/avatar_list.h"
 #include "game/battle/engine.h"
-#include "game/screens/in_game_console.h"
-#include "game/world/terrain.h"
 #include "game/data/tiled_image.h"
+#include "game/screens/in_game_console.h"
 #include "game/screens/screens/screen_fixtures.h"
+#include "game/world/terrain.h"
 
 // One drawing call.
 struct HudCall {

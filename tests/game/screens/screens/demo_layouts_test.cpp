@@ -2,15 +2,15 @@
 // credits and pictures.
 #include <gtest/gtest.h>
 
+#include "game/data/tiled_image.h"
 #include "game/screens/game_end_screen.h"
 #include "game/screens/in_game_console.h"
 #include "game/screens/option_screen.h"
 #include "game/screens/screen_layout.h"
 #include "game/screens/screen_manager.h"
-#include "game/data/tiled_image.h"
+#include "game/screens/screens/screen_fixtures.h"
 #include "library/gui_button.h"
 #include "library/gui_manager.h"
-#include "game/screens/screens/screen_fixtures.h"
 
 namespace {
 

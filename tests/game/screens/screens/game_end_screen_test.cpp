@@ -4,12 +4,12 @@
 #include <platform_testing_clock.h>
 
 #include "game/battle/engine.h"
+#include "game/battle/turn_queue.h"
 #include "game/screens/game_end_screen.h"
 #include "game/screens/screen_manager.h"
-#include "game/battle/turn_queue.h"
+#include "game/screens/screens/screen_fixtures.h"
 #include "library/error.h"
 #include "library/gui_manager.h"
-#include "game/screens/screens/screen_fixtures.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "game/screens/game_end_screen.h"
 #include "game/screens/screen_layout.h"
+#include "game/screens/screens/screen_fixtures.h"
 #include "library/win32/dx9_font.h"
 #include "library/win32/dx9_graphics.h"
-#include "game/screens/screens/screen_fixtures.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 // buttons' actions and the power-mark drag, and refused layouts.
 #include <gtest/gtest.h>
 
-#include "game/battle/engine.h"
 #include "game/avatars/avatar.h"
 #include "game/avatars/avatar_list.h"
+#include "game/battle/engine.h"
+#include "game/battle/turn_queue.h"
+#include "game/data/tiled_image.h"
 #include "game/screens/in_game_console.h"
 #include "game/screens/screen_manager.h"
-#include "game/data/tiled_image.h"
-#include "game/battle/turn_queue.h"
+#include "game/screens/screens/screen_fixtures.h"
 #include "library/error.h"
 #include "library/gui_manager.h"
-#include "game/screens/screens/screen_fixtures.h"
 #include "support/solid_picture.h"
 #include "tools/common/image_encoders.h"
 

@@ -4,16 +4,16 @@
 
 #include <algorithm>
 
-#include "game/data/animated_cursor.h"
 #include "game/battle/engine.h"
-#include "game/screens/option_screen.h"
-#include "game/screens/screen_manager.h"
+#include "game/battle/turn_queue.h"
+#include "game/data/animated_cursor.h"
 #include "game/data/sound_manager_ex.h"
 #include "game/data/tiled_image.h"
-#include "game/battle/turn_queue.h"
+#include "game/screens/option_screen.h"
+#include "game/screens/screen_manager.h"
+#include "game/screens/screens/screen_fixtures.h"
 #include "library/error.h"
 #include "library/gui_manager.h"
-#include "game/screens/screens/screen_fixtures.h"
 #include "support/solid_picture.h"
 
 namespace {

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/data/animated_cursor.h"
-#include "game/battle/engine.h"
 #include "game/base/globals.h"
+#include "game/battle/engine.h"
+#include "game/data/animated_cursor.h"
 #include "game/data/image_manager.h"
+#include "game/data/sound_manager_ex.h"
 #include "game/screens/screen_layout.h"
 #include "game/screens/screen_manager.h"
-#include "game/data/sound_manager_ex.h"
 #include "library/error.h"
 #include "library/gui_manager.h"
 

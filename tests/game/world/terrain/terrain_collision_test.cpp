@@ -2,12 +2,12 @@
 // craters on the picture and the mask; the debris of a blast.
 #include <cstring>
 
+#include "game/battle/engine.h"
 #include "game/effects/effect_burst.h"
 #include "game/effects/effect_manager.h"
-#include "game/battle/engine.h"
+#include "game/world/terrain/terrain_fixture.h"
 #include "support/fake_images.h"
 #include "support/memory_resources.h"
-#include "game/world/terrain/terrain_fixture.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // the background behind the terrain tiles at their camera-relative places.
 #include <platform_testing_video.h>
 
-#include "game/data/data_binary_reader.h"
 #include "game/base/globals.h"
+#include "game/data/data_binary_reader.h"
 #include "game/data/image_manager.h"
-#include "library/win32/dx9_graphics.h"
 #include "game/world/terrain/terrain_fixture.h"
+#include "library/win32/dx9_graphics.h"
 
 TEST(TerrainOnTheDevice, DrawsTheBackgroundBehindTheTerrainRelativeToTheCamera) {
     DX9GraphicsDevice device(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7000)));

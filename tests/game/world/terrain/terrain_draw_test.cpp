@@ -4,8 +4,8 @@
 
 #include "game/avatars/avatar.h"
 #include "game/avatars/avatar_list.h"
-#include "game/data/battle_setup.h"
 #include "game/battle/engine.h"
+#include "game/data/battle_setup.h"
 #include "game/world/terrain/terrain_fixture.h"
 
 using demo_terrain::BackgroundFile;

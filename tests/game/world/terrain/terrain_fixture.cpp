@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "game/data/data_binary_reader.h"
 #include "game/base/globals.h"
+#include "game/data/data_binary_reader.h"
 #include "game/data/image_manager.h"
 
 namespace {

@@ -2,14 +2,14 @@
 // minimap, animation; malformed files refused; the demo stages.
 #include <functional>
 
-#include "game/effects/effect_manager.h"
+#include "game/base/globals.h"
 #include "game/battle/engine.h"
 #include "game/data/game_data.h"
-#include "game/base/globals.h"
 #include "game/data/image_manager.h"
+#include "game/effects/effect_manager.h"
+#include "game/world/terrain/terrain_fixture.h"
 #include "library/error.h"
 #include "library/resource_manager.h"
-#include "game/world/terrain/terrain_fixture.h"
 
 using demo_terrain::BackgroundFile;
 using demo_terrain::TerrainFile;
