@@ -327,13 +327,15 @@ Graphics2D* DX9XGraphics::AcquireGraphics2D() {
         device->BeginScene();
         sceneBegun = true;
 
-        // Copy the image in: one textured quad over the whole target.
+        // Copy the image in: one textured quad over the whole target, moved
+        // by half a pixel so that each pixel samples its own texel's centre
+        // (an exact copy under POINT and LINEAR alike).
         device->SetTexture(0, texture);
         device->SetFVF(kScreenVertexFVF);
         device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
         ScreenVertex strip[4];
-        const float tw = (float)textureWidth, th = (float)textureHeight;
-        const float xs[4] = {0.0f, 0.0f, tw, tw}, ys[4] = {th, 0.0f, th, 0.0f};
+        const float tw = (float)textureWidth - 0.5f, th = (float)textureHeight - 0.5f;
+        const float xs[4] = {-0.5f, -0.5f, tw, tw}, ys[4] = {th, -0.5f, th, -0.5f};
         const float us[4] = {0.0f, 0.0f, 1.0f, 1.0f}, vs[4] = {1.0f, 0.0f, 1.0f, 0.0f};
         for (int i = 0; i < 4; ++i) {
             strip[i].x = xs[i];

@@ -186,10 +186,12 @@ TEST(GameStart, LogoTilesCoverTheScreenAfterTheLoadingText) {
 
     // The logo's tiles are the calls whose quads are 64 pixels wide (or the
     // 800 - 12 x 64 = 32-pixel last column), on a grid from (0, 0).
+    // Image quads lie half a pixel up and left of the pixels they cover.
     Box logo;
     int tiles = 0;
     size_t firstTile = calls.size();
     for (size_t i = 0; i < calls.size(); ++i) {
+        for (PlatformTestingVertex& v : calls[i].vertices) v.x += 0.5f, v.y += 0.5f;
         Box quad;
         for (const PlatformTestingVertex& v : calls[i].vertices) quad.Add(v);
         float w = quad.right - quad.left, h = quad.bottom - quad.top;
