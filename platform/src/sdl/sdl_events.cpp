@@ -53,7 +53,8 @@ bool EnsureSdlVideo() {
     std::lock_guard<std::mutex> guard(s.lock);
     if (s.started) return true;
     if (s.failed) return false;
-    if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    // Headless wins over an SDL_VIDEODRIVER in the environment.
+    if (headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Window surfaces in plain (shared) memory, not through an OpenGL
     // context, which on a software OpenGL costs a core's worth of threads.
