@@ -231,7 +231,7 @@ Graphics2D* DX9ScreenGraphics::AcquireGraphics2D() {
     if (acquired) return nullptr;
     acquired = 1;
     device->BeginScene();
-    if (ID3DXFont* font = context->CurrentD3DXFont()) {
+    if (D3DX90Font* font = context->CurrentD3DXFont()) {
 #if ZK_HAVE_DX9_FONT
         font->Begin();
 #else
@@ -245,7 +245,7 @@ Graphics2D* DX9ScreenGraphics::AcquireGraphics2D() {
 void DX9ScreenGraphics::UnacquireGraphics2D() {
     if (!acquired) return;
     acquired = 0;
-    if (ID3DXFont* font = context->CurrentD3DXFont()) {
+    if (D3DX90Font* font = context->CurrentD3DXFont()) {
 #if ZK_HAVE_DX9_FONT
         font->End();
 #else
@@ -345,7 +345,7 @@ Graphics2D* DX9XGraphics::AcquireGraphics2D() {
         device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(ScreenVertex));
         device->SetTexture(0, nullptr);
 
-        if (ID3DXFont* font = renderContext->CurrentD3DXFont()) {
+        if (D3DX90Font* font = renderContext->CurrentD3DXFont()) {
 #if ZK_HAVE_DX9_FONT
             font->Begin();
 #else
@@ -368,7 +368,7 @@ Graphics2D* DX9XGraphics::AcquireGraphics2D() {
 void DX9XGraphics::UnacquireGraphics2D() {
     if (!acquired) return;
     acquired = 0;
-    if (ID3DXFont* font = renderContext->CurrentD3DXFont()) {
+    if (D3DX90Font* font = renderContext->CurrentD3DXFont()) {
 #if ZK_HAVE_DX9_FONT
         font->End();
 #else
