@@ -1,0 +1,204 @@
+// zarkel_frames FOLDER SHOT.ppm FIRST LAST OUT: runs the game headless on the
+// archive in FOLDER under the stand-in's virtual clock (local time 2026-01-01
+// 12:00:00 at the battle's start, so the battle's seed is that of a run whose
+// clock stands at a whole minute), and finds among the frames of passes FIRST
+// to LAST the one nearest to SHOT, a screenshot of the same program on another
+// Direct3D 9 (binary PPM, 800 x 600). Writes that frame as OUT-standin.ppm and
+// their difference as OUT-diff.ppm (grey: the frame, dimmed; red: pixels whose
+// largest channel difference is above 48), prints what differs and ends the
+// game by closing its window. Exit code 0 when it ran, 1 otherwise.
+#include <platform_testing.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/game_app.h"
+#include "library/win32/win32_api.h"
+
+namespace {
+
+constexpr int kPeriodMs = 50;
+constexpr int kStartFrames = 3;  // the device's black frame, loading, logo
+constexpr int kLargeDifference = 48;
+
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> rgb;  // 0x00RRGGBB, top row first
+};
+
+// Binary PPM (P6) with a maxval up to 255, scaled to 8 bits.
+bool ReadPPM(const std::string& path, Frame* frame) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxval = 0;
+    in >> magic;
+    auto skip = [&] {
+        while (in >> std::ws && in.peek() == '#') in.ignore(1 << 20, '\n');
+    };
+    skip();
+    in >> frame->width;
+    skip();
+    in >> frame->height;
+    skip();
+    in >> maxval;
+    in.get();
+    if (!in || magic != "P6" || frame->width <= 0 || frame->height <= 0 || frame->width > 8192 ||
+        frame->height > 8192 || maxval <= 0 || maxval > 255)
+        return false;
+    std::vector<unsigned char> bytes(size_t(frame->width) * frame->height * 3);
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!in) return false;
+    frame->rgb.resize(size_t(frame->width) * frame->height);
+    for (size_t i = 0; i < frame->rgb.size(); ++i) {
+        uint32_t r = bytes[i * 3] * 255u / maxval, g = bytes[i * 3 + 1] * 255u / maxval,
+                 b = bytes[i * 3 + 2] * 255u / maxval;
+        frame->rgb[i] = r << 16 | g << 8 | b;
+    }
+    return true;
+}
+
+bool WritePPM(const std::string& path, const Frame& frame) {
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << frame.width << ' ' << frame.height << "\n255\n";
+    for (uint32_t p : frame.rgb) {
+        const char bytes[3] = {char(p >> 16), char(p >> 8), char(p)};
+        out.write(bytes, 3);
+    }
+    return bool(out);
+}
+
+int Channel(uint32_t p, int shift) { return int(p >> shift & 0xFF); }
+
+int LargestDifference(uint32_t a, uint32_t b) {
+    int d = 0;
+    for (int shift : {16, 8, 0}) d = std::max(d, std::abs(Channel(a, shift) - Channel(b, shift)));
+    return d;
+}
+
+// Mean absolute difference per channel, over the whole frame.
+double MeanDifference(const Frame& a, const Frame& b) {
+    unsigned long long sum = 0;
+    for (size_t i = 0; i < a.rgb.size(); ++i)
+        for (int shift : {16, 8, 0}) sum += std::abs(Channel(a.rgb[i], shift) - Channel(b.rgb[i], shift));
+    return double(sum) / (3.0 * a.rgb.size());
+}
+
+void Report(const Frame& shot, const Frame& standIn, int pass, const std::string& out) {
+    Frame diff = standIn;
+    int large = 0, minX = shot.width, minY = shot.height, maxX = -1, maxY = -1;
+    int rows[8] = {0};  // large differences per band of 75 rows
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            size_t i = size_t(y) * shot.width + x;
+            uint32_t p = standIn.rgb[i];
+            if (LargestDifference(shot.rgb[i], p) > kLargeDifference) {
+                ++large;
+                rows[std::min(7, y * 8 / shot.height)]++;
+                minX = std::min(minX, x), minY = std::min(minY, y), maxX = std::max(maxX, x),
+                maxY = std::max(maxY, y);
+                diff.rgb[i] = 0xFF0000;
+            } else {
+                uint32_t grey = (Channel(p, 16) + Channel(p, 8) + Channel(p, 0)) / 9;
+                diff.rgb[i] = grey << 16 | grey << 8 | grey;
+            }
+        }
+    }
+    WritePPM(out + "-standin.ppm", standIn);
+    WritePPM(out + "-diff.ppm", diff);
+    const double share = 100.0 * large / (double(shot.width) * shot.height);
+    std::printf("nearest stand-in frame: pass %d\n", pass);
+    std::printf("mean absolute difference: %.2f of 255 per channel\n", MeanDifference(shot, standIn));
+    std::printf("pixels differing by more than %d: %d (%.2f%%)", kLargeDifference, large, share);
+    if (large) std::printf(", within (%d, %d)-(%d, %d)", minX, minY, maxX, maxY);
+    std::printf("\nby bands of %d rows:", shot.height / 8);
+    for (int band : rows) std::printf(" %d", band);
+    std::printf("\n");
+}
+
+bool WaitForPresent(int count, std::atomic<bool>& done) {
+    auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        if (done) return false;
+        if (PlatformTestingPresentCount() >= count && PlatformTestingTimerWaiters() > 0) return true;
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: zarkel_frames FOLDER SHOT.ppm FIRST LAST OUT\n");
+        return 1;
+    }
+    const std::string folder = argv[1], out = argv[5];
+    const int first = std::atoi(argv[3]), last = std::atoi(argv[4]);
+    Frame shot;
+    if (!ReadPPM(argv[2], &shot)) {
+        std::fprintf(stderr, "zarkel_frames: %s: not a binary PPM\n", argv[2]);
+        return 1;
+    }
+    if (first < 0 || last < first || chdir(folder.c_str()) != 0) {
+        std::fprintf(stderr, "zarkel_frames: bad pass range or folder\n");
+        return 1;
+    }
+    // The single-instance lock in a runtime folder of this run's own.
+    char runtime[] = "/tmp/zarkel-frames-XXXXXX";
+    if (!mkdtemp(runtime)) return 1;
+    setenv("XDG_RUNTIME_DIR", runtime, 1);
+
+    PlatformTestingSetHeadless(TRUE);
+    PlatformTestingSetVirtualClock(TRUE);
+    std::atomic<bool> done{false};
+    int exitCode = -1;
+    std::thread game([&] {
+        exitCode = GameMain();
+        done = true;
+    });
+    Frame best;
+    int bestPass = -1;
+    double bestDifference = 1e9;
+    int pass = 0;
+    for (int expected = kStartFrames + 1; WaitForPresent(expected, done); ++expected, ++pass) {
+        if (pass >= first && pass <= last) {
+            std::vector<uint32_t> argb;
+            int width = 0, height = 0;
+            if (PlatformTestingGetPresentedFrame(&argb, &width, &height) && width == shot.width &&
+                height == shot.height) {
+                Frame frame{width, height, std::vector<uint32_t>(argb.size())};
+                for (size_t i = 0; i < argb.size(); ++i) frame.rgb[i] = argb[i] & 0xFFFFFF;
+                double d = MeanDifference(shot, frame);
+                if (d < bestDifference) bestDifference = d, bestPass = pass, best = frame;
+            }
+        }
+        if (pass == last) PlatformTestingRequestWindowClose(GetForegroundWindow());
+        PlatformTestingAdvanceClock(kPeriodMs);
+    }
+    // The release may wait for the sound worker, which sleeps on the clock.
+    while (!done) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!done) PlatformTestingAdvanceClock(kPeriodMs);
+    }
+    game.join();
+    rmdir(runtime);
+    if (bestPass < 0) {
+        std::fprintf(stderr, "zarkel_frames: no %d x %d frame in passes %d to %d\n", shot.width, shot.height, first,
+                     last);
+        return 1;
+    }
+    Report(shot, best, bestPass, out);
+    std::printf("stand-in run: %d passes, exit code %d\n", pass, exitCode);
+    return exitCode == 0 ? 0 : 1;
+}
