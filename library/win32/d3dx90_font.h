@@ -42,7 +42,8 @@ private:
     explicit D3DX90Font(ID3DXFont* font) : font(font) {}
     ~D3DX90Font();
 
-    ID3DXFont* font;  // owned
+    ID3DXFont* font;                // owned
+    ID3DXSprite* sprite = nullptr;  // owned, made at the first drawing call
     ULONG references = 1;
 };
 

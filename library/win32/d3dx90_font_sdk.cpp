@@ -12,17 +12,43 @@ ULONG D3DX90Font::Release() {
 }
 
 D3DX90Font::~D3DX90Font() {
+    if (sprite) sprite->Release();
     if (font) font->Release();
 }
 
-// No sprite: the font draws each call through its own, at once.
+// Each call through a sprite of its own, begun and ended around it, so the
+// text is drawn at once, in order with the other primitives, and the sprite's
+// state block gives the device back as it was. Inside, the glyphs are sampled
+// by point: DirectX 9.0 copied them texel for texel, and a linear filter
+// blurs them wherever a D3DX places its quads off the texel centres. Without
+// a sprite the font draws through its own.
 INT D3DX90Font::DrawTextA(LPCSTR text, INT count, LPRECT rect, DWORD format, D3DCOLOR colour) {
-    return font->DrawTextA(nullptr, text, count, rect, format, colour);
+    if (format & DT_CALCRECT) return font->DrawTextA(nullptr, text, count, rect, format, colour);
+    IDirect3DDevice9* device = nullptr;
+    if (FAILED(font->GetDevice(&device)) || !device) return 0;
+    if (!sprite) D3DXCreateSprite(device, &sprite);
+    INT height = 0;
+    if (sprite && SUCCEEDED(sprite->Begin(D3DXSPRITE_ALPHABLEND))) {
+        device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+        height = font->DrawTextA(sprite, text, count, rect, format, colour);
+        sprite->End();
+    } else {
+        height = font->DrawTextA(nullptr, text, count, rect, format, colour);
+    }
+    device->Release();
+    return height;
 }
 
-HRESULT D3DX90Font::OnLostDevice() { return font->OnLostDevice(); }
+HRESULT D3DX90Font::OnLostDevice() {
+    if (sprite) sprite->OnLostDevice();
+    return font->OnLostDevice();
+}
 
-HRESULT D3DX90Font::OnResetDevice() { return font->OnResetDevice(); }
+HRESULT D3DX90Font::OnResetDevice() {
+    if (sprite) sprite->OnResetDevice();
+    return font->OnResetDevice();
+}
 
 HRESULT D3DX90CreateFontIndirect(IDirect3DDevice9* device, const LOGFONTA* description, D3DX90Font** font) {
     if (!font) return D3DERR_INVALIDCALL;

@@ -3,10 +3,11 @@
 // 12:00:00 at the battle's start, so the battle's seed is that of a run whose
 // clock stands at a whole minute), and finds among the frames of passes FIRST
 // to LAST the one nearest to SHOT, a screenshot of the same program on another
-// Direct3D 9 (binary PPM, 800 x 600). Writes that frame as OUT-standin.ppm and
-// their difference as OUT-diff.ppm (grey: the frame, dimmed; red: pixels whose
-// largest channel difference is above 48), prints what differs and ends the
-// game by closing its window. Exit code 0 when it ran, 1 otherwise.
+// Direct3D 9 (binary PPM, 800 x 600), both taken to the program's 16-bit
+// colour levels. Writes that frame as OUT-standin.ppm and their difference as
+// OUT-diff.ppm (by the largest channel difference of a pixel: grey the frame
+// dimmed where none, blue up to 8, yellow up to 48, red above), prints what differs and ends the game by closing
+// its window. Exit code 0 when it ran, 1 otherwise.
 #include <platform_testing.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -29,7 +30,8 @@ namespace {
 
 constexpr int kPeriodMs = 50;
 constexpr int kStartFrames = 3;  // the device's black frame, loading, logo
-constexpr int kLargeDifference = 48;
+constexpr int kSmallDifference = 8;   // above: a filtering or rounding difference
+constexpr int kLargeDifference = 48;  // above: a different picture
 
 struct Frame {
     int width = 0;
@@ -37,7 +39,21 @@ struct Frame {
     std::vector<uint32_t> rgb;  // 0x00RRGGBB, top row first
 };
 
-// Binary PPM (P6) with a maxval up to 255, scaled to 8 bits.
+int Channel(uint32_t p, int shift) { return int(p >> shift & 0xFF); }
+
+// The program draws at 16 bits per pixel (R5G6B5): both pictures are brought
+// to those levels, each widened again by bit replication as the stand-in
+// does, so that two ways of widening a screenshot's channels agree.
+uint32_t Level(uint32_t p, int shift, int bits) {
+    const int top = (1 << bits) - 1;
+    const uint32_t v = uint32_t((Channel(p, shift) * top * 2 + 255) / 510);  // nearest level
+    return (v << (8 - bits) | v >> (2 * bits - 8)) << shift;
+}
+
+uint32_t To565(uint32_t p) { return Level(p, 16, 5) | Level(p, 8, 6) | Level(p, 0, 5); }
+
+// Binary PPM (P6) with a maxval up to 255, scaled to 8 bits, then to R5G6B5
+// levels.
 bool ReadPPM(const std::string& path, Frame* frame) {
     std::ifstream in(path, std::ios::binary);
     std::string magic;
@@ -63,7 +79,7 @@ bool ReadPPM(const std::string& path, Frame* frame) {
     for (size_t i = 0; i < frame->rgb.size(); ++i) {
         uint32_t r = bytes[i * 3] * 255u / maxval, g = bytes[i * 3 + 1] * 255u / maxval,
                  b = bytes[i * 3 + 2] * 255u / maxval;
-        frame->rgb[i] = r << 16 | g << 8 | b;
+        frame->rgb[i] = To565(r << 16 | g << 8 | b);
     }
     return true;
 }
@@ -77,8 +93,6 @@ bool WritePPM(const std::string& path, const Frame& frame) {
     }
     return bool(out);
 }
-
-int Channel(uint32_t p, int shift) { return int(p >> shift & 0xFF); }
 
 int LargestDifference(uint32_t a, uint32_t b) {
     int d = 0;
@@ -96,19 +110,22 @@ double MeanDifference(const Frame& a, const Frame& b) {
 
 void Report(const Frame& shot, const Frame& standIn, int pass, const std::string& out) {
     Frame diff = standIn;
-    int large = 0, minX = shot.width, minY = shot.height, maxX = -1, maxY = -1;
+    int tiny = 0, small = 0, large = 0, minX = shot.width, minY = shot.height, maxX = -1, maxY = -1;
     int rows[8] = {0};  // large differences per band of 75 rows
     for (int y = 0; y < shot.height; ++y) {
         for (int x = 0; x < shot.width; ++x) {
             size_t i = size_t(y) * shot.width + x;
             uint32_t p = standIn.rgb[i];
-            if (LargestDifference(shot.rgb[i], p) > kLargeDifference) {
+            const int d = LargestDifference(shot.rgb[i], p);
+            if (d > 0 && d <= kSmallDifference) ++tiny, diff.rgb[i] = 0x0060FF;
+            if (d > kSmallDifference && d <= kLargeDifference) ++small, diff.rgb[i] = 0xFFE000;
+            if (d > kLargeDifference) {
                 ++large;
                 rows[std::min(7, y * 8 / shot.height)]++;
                 minX = std::min(minX, x), minY = std::min(minY, y), maxX = std::max(maxX, x),
                 maxY = std::max(maxY, y);
                 diff.rgb[i] = 0xFF0000;
-            } else {
+            } else if (d == 0) {
                 uint32_t grey = (Channel(p, 16) + Channel(p, 8) + Channel(p, 0)) / 9;
                 diff.rgb[i] = grey << 16 | grey << 8 | grey;
             }
@@ -116,10 +133,13 @@ void Report(const Frame& shot, const Frame& standIn, int pass, const std::string
     }
     WritePPM(out + "-standin.ppm", standIn);
     WritePPM(out + "-diff.ppm", diff);
-    const double share = 100.0 * large / (double(shot.width) * shot.height);
     std::printf("nearest stand-in frame: pass %d\n", pass);
     std::printf("mean absolute difference: %.2f of 255 per channel\n", MeanDifference(shot, standIn));
-    std::printf("pixels differing by more than %d: %d (%.2f%%)", kLargeDifference, large, share);
+    const double pixels = double(shot.width) * shot.height;
+    std::printf("pixels differing by 1 to %d: %d (%.2f%%)\n", kSmallDifference, tiny, 100.0 * tiny / pixels);
+    std::printf("pixels differing by %d to %d: %d (%.2f%%)\n", kSmallDifference + 1, kLargeDifference, small,
+                100.0 * small / pixels);
+    std::printf("pixels differing by more than %d: %d (%.2f%%)", kLargeDifference, large, 100.0 * large / pixels);
     if (large) std::printf(", within (%d, %d)-(%d, %d)", minX, minY, maxX, maxY);
     std::printf("\nby bands of %d rows:", shot.height / 8);
     for (int band : rows) std::printf(" %d", band);
@@ -178,7 +198,7 @@ int main(int argc, char** argv) {
             if (PlatformTestingGetPresentedFrame(&argb, &width, &height) && width == shot.width &&
                 height == shot.height) {
                 Frame frame{width, height, std::vector<uint32_t>(argb.size())};
-                for (size_t i = 0; i < argb.size(); ++i) frame.rgb[i] = argb[i] & 0xFFFFFF;
+                for (size_t i = 0; i < argb.size(); ++i) frame.rgb[i] = To565(argb[i] & 0xFFFFFF);
                 double d = MeanDifference(shot, frame);
                 if (d < bestDifference) bestDifference = d, bestPass = pass, best = frame;
             }
