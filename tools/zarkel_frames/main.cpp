@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -175,9 +176,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The single-instance lock in a runtime folder of this run's own.
-    char runtime[] = "/tmp/zarkel-frames-XXXXXX";
-    if (!mkdtemp(runtime)) return 1;
-    setenv("XDG_RUNTIME_DIR", runtime, 1);
+    std::string pattern = (std::filesystem::temp_directory_path() / "zarkel-frames-XXXXXX").string();
+    std::vector<char> runtime(pattern.begin(), pattern.end());
+    runtime.push_back(0);
+    if (!mkdtemp(runtime.data())) return 1;
+    setenv("XDG_RUNTIME_DIR", runtime.data(), 1);
 
     PlatformTestingSetHeadless(TRUE);
     PlatformTestingSetVirtualClock(TRUE);
@@ -212,7 +215,8 @@ int main(int argc, char** argv) {
         if (!done) PlatformTestingAdvanceClock(kPeriodMs);
     }
     game.join();
-    rmdir(runtime);
+    std::error_code ignored;
+    std::filesystem::remove_all(runtime.data(), ignored);
     if (bestPass < 0) {
         std::fprintf(stderr, "zarkel_frames: no %d x %d frame in passes %d to %d\n", shot.width, shot.height, first,
                      last);
