@@ -112,7 +112,7 @@ double MeanDifference(const Frame& a, const Frame& b) {
 void Report(const Frame& shot, const Frame& standIn, int pass, const std::string& out) {
     Frame diff = standIn;
     int tiny = 0, small = 0, large = 0, minX = shot.width, minY = shot.height, maxX = -1, maxY = -1;
-    int rows[8] = {0};  // large differences per band of 75 rows
+    int rows[8] = {0};  // large differences per eighth of the rows, from the top
     for (int y = 0; y < shot.height; ++y) {
         for (int x = 0; x < shot.width; ++x) {
             size_t i = size_t(y) * shot.width + x;
@@ -164,7 +164,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: zarkel_frames FOLDER SHOT.ppm FIRST LAST OUT\n");
         return 1;
     }
-    const std::string folder = argv[1], out = argv[5];
+    // OUT is named from where the tool was started, before it moves to FOLDER.
+    const std::string folder = argv[1], out = std::filesystem::absolute(argv[5]).string();
     const int first = std::atoi(argv[3]), last = std::atoi(argv[4]);
     Frame shot;
     if (!ReadPPM(argv[2], &shot)) {
