@@ -39,17 +39,28 @@ public:
 private:
     friend HRESULT D3DX90CreateFontIndirect(IDirect3DDevice9* device, const LOGFONTA* description,
                                             D3DX90Font** font);
-    explicit D3DX90Font(ID3DXFont* font) : font(font) {}
+    friend void D3DX90FontsLost();
+    friend void D3DX90FontsReset();
+    explicit D3DX90Font(ID3DXFont* font);
     ~D3DX90Font();
 
     ID3DXFont* font;                // owned
     ID3DXSprite* sprite = nullptr;  // owned, made at the first drawing call
     ULONG references = 1;
+    D3DX90Font* next = nullptr;  // the list of live fonts
+    D3DX90Font* previous = nullptr;
 };
 
 // DirectX 9.0's D3DXCreateFontIndirect: a font for `device` from a GDI
 // description; *font is null on failure.
 HRESULT D3DX90CreateFontIndirect(IDirect3DDevice9* device, const LOGFONTA* description, D3DX90Font** font);
+
+// The later D3DX keeps the fonts' sprites in video memory, which a device
+// Reset cannot keep: every live font gives it up before a Reset
+// (D3DX90FontsLost) and takes it again after one that succeeded
+// (D3DX90FontsReset). Main thread only.
+void D3DX90FontsLost();
+void D3DX90FontsReset();
 
 #else
 
@@ -58,6 +69,10 @@ typedef ID3DXFont D3DX90Font;
 inline HRESULT D3DX90CreateFontIndirect(IDirect3DDevice9* device, const LOGFONTA* description, D3DX90Font** font) {
     return D3DXCreateFontIndirect(device, description, font);
 }
+
+// The stand-in's fonts hold nothing that a Reset has to wait for.
+inline void D3DX90FontsLost() {}
+inline void D3DX90FontsReset() {}
 
 #endif
 

@@ -3,6 +3,15 @@
 
 #include <cstring>
 
+namespace {
+D3DX90Font* liveFonts = nullptr;  // the first of the live fonts
+}
+
+D3DX90Font::D3DX90Font(ID3DXFont* font) : font(font), next(liveFonts) {
+    if (next) next->previous = this;
+    liveFonts = this;
+}
+
 ULONG D3DX90Font::AddRef() { return ++references; }
 
 ULONG D3DX90Font::Release() {
@@ -12,8 +21,19 @@ ULONG D3DX90Font::Release() {
 }
 
 D3DX90Font::~D3DX90Font() {
+    if (previous) previous->next = next;
+    else liveFonts = next;
+    if (next) next->previous = previous;
     if (sprite) sprite->Release();
     if (font) font->Release();
+}
+
+void D3DX90FontsLost() {
+    for (D3DX90Font* f = liveFonts; f; f = f->next) f->OnLostDevice();
+}
+
+void D3DX90FontsReset() {
+    for (D3DX90Font* f = liveFonts; f; f = f->next) f->OnResetDevice();
 }
 
 // Each call through a sprite of its own, begun and ended around it, so the

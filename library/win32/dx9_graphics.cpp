@@ -130,7 +130,8 @@ void DX9GraphicsDevice::Present() {
     }
 }
 
-// A reset succeeds only once every reference to the back buffer is given up;
+// A reset succeeds only once every reference to the back buffer (and the
+// fonts' video memory, which only the later D3DX holds) is given up;
 // afterwards the back buffer is taken again and the drawing states, which the
 // reset returns to their defaults, are set again, with the screen's clip.
 bool DX9GraphicsDevice::ResetLostDevice() {
@@ -140,7 +141,9 @@ bool DX9GraphicsDevice::ResetLostDevice() {
         backBuffer->Release();
         backBuffer = nullptr;
     }
+    D3DX90FontsLost();
     HRESULT hr = device->Reset(&presentParameters);
+    if (SUCCEEDED(hr)) D3DX90FontsReset();
     HRESULT taken = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
     if (FAILED(taken)) backBuffer = nullptr;
     if (screen && backBuffer) screen->context->SetTarget(backBuffer);
