@@ -3,7 +3,7 @@
 // combatant. The battle members are reached through g_engineMembers.
 #include "game/engine.h"
 
-#include <windows.h>
+#include "library/win32/win32_api.h"
 
 #include <cstring>
 

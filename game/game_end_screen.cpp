@@ -1,6 +1,6 @@
 #include "game/game_end_screen.h"
 
-#include <windows.h>
+#include "library/win32/win32_api.h"
 
 #include "game/data_reader.h"
 #include "game/engine.h"
