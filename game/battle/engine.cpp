@@ -3,7 +3,7 @@
 // combatant.
 #include "game/battle/engine.h"
 
-#include <windows.h>
+#include "library/win32/win32_api.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // The program's entry: the command line is not read.
-#include <windows.h>
+#include "library/win32/win32_api.h"
 
 #include "game/app/game_app.h"
 

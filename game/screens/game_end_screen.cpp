@@ -1,6 +1,6 @@
 #include "game/screens/game_end_screen.h"
 
-#include <windows.h>
+#include "library/win32/win32_api.h"
 
 #include "game/base/globals.h"
 #include "game/battle/engine.h"
