@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/game_app.h"
+#include "game/app/game_app.h"
 #include "platform/src/sdl/sdl_present.h"
 
 #if __has_include(<SDL2/SDL.h>)

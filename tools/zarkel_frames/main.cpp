@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/game_app.h"
+#include "game/app/game_app.h"
 #include "library/win32/win32_api.h"
 
 namespace {
