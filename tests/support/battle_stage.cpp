@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "game/avatar.h"
-#include "game/avatar_list.h"
-#include "game/game_data.h"
-#include "game/globals.h"
+#include "game/avatars/avatar.h"
+#include "game/avatars/avatar_list.h"
+#include "game/base/globals.h"
+#include "game/data/game_data.h"
 #include "platform_testing_clock.h"
 #include "tools/zarkel_demo/demo_terrain.h"
 
@@ -35,16 +35,10 @@ std::vector<TableValue> Catalogue() {
 
 }  // namespace
 
-namespace {
-HWND HeadlessWindow() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7100)); }
-}  // namespace
-
-BattleStage::BattleStage(int w, int h)
-    : width(w), height(h), groundTop(static_cast<size_t>(w), h - 50), device(HeadlessWindow()), images(&device) {
-    device.Initialize(32, 32, 32, 1);
-    images.SetUp();
-    previousImages = g_imageManager;
-    g_imageManager = &images;
+BattleStage::BattleStage(int w, int h) : width(w), height(h), groundTop(static_cast<size_t>(w), h - 50) {
+    previousRandom = g_random;
+    if (g_random == nullptr) g_random = &looks;
+    previousAbilities = g_abilityManager;
     std::memset(&setup, 0, sizeof setup);
     setup.ownList = 1;
     previousEngine = g_engine;
@@ -55,9 +49,8 @@ BattleStage::~BattleStage() {
     engine.Release();
     g_engine = previousEngine;
     g_gameData = previousData;
-    images.ReleaseAll();
-    g_imageManager = previousImages;
-    device.Release();
+    g_abilityManager = previousAbilities;
+    g_random = previousRandom;
     if (clockTurnedOn) PlatformTestingSetVirtualClock(FALSE);
 }
 
@@ -122,6 +115,10 @@ void BattleStage::Start() {
     for (int i = 0; i < 8; ++i) startX[i] = i;
     WriteStage(startX);
     archive.Install();
+    if (withAbilities) {
+        abilities.Load();
+        g_abilityManager = &abilities;
+    }
     data = std::make_unique<GameData>();
     data->Load();
     g_gameData = data.get();

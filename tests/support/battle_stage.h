@@ -13,16 +13,19 @@
 // g_resourceManager, with the stage catalogue loaded as g_gameData. The
 // catalogues the battle reads ("e-data/bullet", "e-data/effect",
 // "e-data/obstacle", the pillar tables, ...) are empty unless a test adds its
-// own with AddTable / archive.Add before Start(). The battle's random
+// own with AddBullets / AddTable / archive.Add before Start(); AddAbilities
+// gives the battle an ability catalogue (installed as g_abilityManager). The
+// battle's random
 // generator is seeded from the virtual clock (on while the stage lives), so
 // every run draws the same numbers; combatant k stands at the x asked for
 // (Start places the terrain's start points so that the battle's shuffle puts
 // them there), and falls to the ground as a new avatar does.
 //
 // The real image manager runs on a headless device (installed as
-// g_imageManager while the stage lives). No avatar database or sound manager
-// is installed: avatars have no sprites and no sound plays. Everything set up
-// here is put back when the stage goes away.
+// g_imageManager while the stage lives), and a global generator in state 0
+// stands in for the application's (g_random, unless one is installed). No
+// avatar database or sound manager is installed: avatars have no sprites and
+// no sound plays. Everything set up here is put back when the stage goes away.
 #ifndef ZARKEL_TESTS_SUPPORT_BATTLE_STAGE_H
 #define ZARKEL_TESTS_SUPPORT_BATTLE_STAGE_H
 
@@ -32,10 +35,12 @@
 #include <string>
 #include <vector>
 
-#include "game/battle_setup.h"
-#include "game/engine.h"
-#include "game/image_manager.h"
-#include "library/win32/dx9_graphics.h"
+#include "game/avatars/ability_manager.h"
+#include "game/battle/engine.h"
+#include "game/data/battle_setup.h"
+#include "library/random_generator.h"
+#include "support/battle_tables.h"
+#include "support/headless_images.h"
 #include "support/temp_archive.h"
 
 class Avatar;
@@ -65,6 +70,14 @@ public:
         archive.AddTable(name, values, form);
     }
 
+    // The bullet catalogues, replacing the stage's empty ones.
+    void AddBullets(const BulletCatalogues& catalogues) { catalogues.WriteTo(archive.files); }
+    // An ability catalogue of these rows, loaded by Start().
+    void AddAbilities(const std::vector<AbilityRow>& rows) {
+        WriteAbilityTables(archive.files, rows);
+        withAbilities = true;
+    }
+
     // Writes and installs the archive, loads the catalogue and starts the
     // battle on `engine`, installed as g_engine.
     void Start();
@@ -79,15 +92,19 @@ public:
     std::vector<int> groundTop;  // per column, the first solid row
     BattleSetup setup;
     TempArchive archive;
-    DX9GraphicsDevice device;
-    ImageManager images;
+    HeadlessImages headless;
+    ImageManager& images = headless.images;
+    LcgRandomGenerator looks;  // g_random's stand-in
+    AbilityManager abilities;  // loaded when AddAbilities was called
     Engine engine;
 
 private:
     void WriteStage(const int* startX);
     std::unique_ptr<GameData> data;
     GameData* previousData = nullptr;
-    ImageManager* previousImages = nullptr;
+    RandomGenerator* previousRandom = nullptr;
+    AbilityManager* previousAbilities = nullptr;
+    bool withAbilities = false;
     Engine* previousEngine = nullptr;
     bool clockTurnedOn = false;
 };

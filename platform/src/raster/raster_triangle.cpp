@@ -192,7 +192,7 @@ void CopySpan(const Surface& target, const State& st, const Setup& su, int y, in
 }
 
 // Untextured constant colour.
-void BlendSpan565(uint8_t* p, const uint32_t* src, int n);
+void BlendSpan565(uint8_t* p, const void* src, int n);
 
 void SolidSpan(const Surface& target, const State& st, uint32_t src, int y, int x0, int x1) {
     if (!st.blendEnable || (IsNormalBlend(st) && (src >> 24) == 255)) {
@@ -337,15 +337,34 @@ ZK_RASTER_INLINE __m128i Brighten1(__m128i s16, __m128i d16) {
 }
 #endif
 
-// SRCALPHA / INVSRCALPHA of `n` ARGB sources into R5G6B5 pixels at `p`,
-// the bytes StorePixel<kR5G6B5, kFastNormal> gives: with 565 storage an
-// opaque source stores itself and a transparent one its destination back.
-void BlendSpan565(uint8_t* p, const uint32_t* src, int n) {
+// ARGB word i of `src`, which need not be aligned.
+ZK_RASTER_INLINE uint32_t LoadArgb(const void* src, int i) {
+    uint32_t v;
+    memcpy(&v, static_cast<const uint8_t*>(src) + (size_t)i * 4, 4);
+    return v;
+}
+
+// SRCALPHA / INVSRCALPHA of `n` ARGB sources (at any alignment) into R5G6B5
+// pixels at `p`, the bytes StorePixel<kR5G6B5, kFastNormal> gives: with 565
+// storage an opaque source stores itself and a transparent one its
+// destination back.
+void BlendSpan565(uint8_t* p, const void* src, int n) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
+    const uint8_t* in = static_cast<const uint8_t*>(src);
     for (; i + 4 <= n; i += 4, p += 8) {
-        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (size_t)i * 4));
+        // Four transparent sources leave the destination, four opaque ones
+        // store themselves.
+        __m128i alpha = _mm_srli_epi32(s, 24);
+        int opaque = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))));
+        int clear = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alpha, zero)));
+        if (clear == 15) continue;
+        if (opaque == 15) {
+            Store565x4(p, s);
+            continue;
+        }
         __m128i d = Load565x4(p);
         // Div255(s x a + d x (255 - a)) in 16-bit lanes, two pixels a word.
         auto blend = [&](__m128i s16, __m128i d16) {
@@ -358,17 +377,18 @@ void BlendSpan565(uint8_t* p, const uint32_t* src, int n) {
                                        blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero))));
     }
 #endif
-    for (; i < n; ++i, p += 2) StorePixel<kR5G6B5, kFastNormal>(p, src[i]);
+    for (; i < n; ++i, p += 2) StorePixel<kR5G6B5, kFastNormal>(p, LoadArgb(src, i));
 }
 
-// SRCCOLOR / SRCALPHA of `n` ARGB sources into R5G6B5 pixels at `p`, as
-// StorePixel<kR5G6B5, kFastBrighten> does it, four at a time.
-void BrightenSpan565(uint8_t* p, const uint32_t* src, int n) {
+// SRCCOLOR / SRCALPHA of `n` ARGB sources (any alignment) into R5G6B5 pixels
+// at `p`, as StorePixel<kR5G6B5, kFastBrighten> does it, four at a time.
+void BrightenSpan565(uint8_t* p, const void* src, int n) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
+    const uint8_t* in = static_cast<const uint8_t*>(src);
     for (; i + 4 <= n; i += 4, p += 8) {
-        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (size_t)i * 4));
         __m128i d = Load565x4(p);
         __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
         __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
@@ -379,7 +399,18 @@ void BrightenSpan565(uint8_t* p, const uint32_t* src, int n) {
         Store565x4(p, _mm_packus_epi16(lo, hi));
     }
 #endif
-    for (; i < n; ++i, p += 2) StorePixel<kR5G6B5, kFastBrighten>(p, src[i]);
+    for (; i < n; ++i, p += 2) StorePixel<kR5G6B5, kFastBrighten>(p, LoadArgb(src, i));
+}
+
+// ARGB sources (any alignment) stored into R5G6B5 without a blend.
+void StoreSpan565(uint8_t* p, const void* src, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const uint8_t* in = static_cast<const uint8_t*>(src);
+    for (; i + 4 <= n; i += 4, p += 8)
+        Store565x4(p, _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (size_t)i * 4)));
+#endif
+    for (; i < n; ++i, p += 2) WritePixel(kR5G6B5, p, LoadArgb(src, i));
 }
 
 // Whether the span fast paths compute what ShadePixel computes: a
@@ -608,6 +639,33 @@ void RunAxisKernel(uint8_t* p, int n, const Surface& tex, const uint8_t* row0, c
     AxisSpanKernel<kTarget, kBlend, kArgbTexture, kKernel>(p, n, tex, row0, row1, sFine, step, half, fy, colour);
 }
 
+// One texel per pixel, passed through unchanged (white diffuse): runs of the
+// texture row, wrapping at its end, copied, converted or blended straight
+// from the texture into the target.
+template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
+void CopyAxisRuns(uint8_t* p, int n, const Surface& tex, const uint8_t* row, int ix) {
+    const int tb = BytesPerPixel(tex.format), db = BytesPerPixel(kTarget);
+    // Formats without alpha read alpha 255: the normal blend stores them.
+    const bool opaqueTexels = tex.format != kA8R8G8B8;
+    const bool sameBytes = tex.format == kTarget && !HasIgnoredBits(kTarget);
+    while (n > 0) {
+        const int m = std::min(n, tex.width - ix);
+        const uint8_t* src = row + (size_t)ix * tb;
+        if (sameBytes && (kBlend == kFastStore || (kBlend == kFastNormal && opaqueTexels))) {
+            memcpy(p, src, (size_t)m * db);
+        } else if (kTarget == kR5G6B5 && kArgbTexture) {
+            if (kBlend == kFastNormal) BlendSpan565(p, src, m);
+            else if (kBlend == kFastBrighten) BrightenSpan565(p, src, m);
+            else StoreSpan565(p, src, m);
+        } else {
+            for (int i = 0; i < m; ++i) StorePixel<kTarget, kBlend>(p + (size_t)i * db, FetchTexel<kArgbTexture>(tex, src, i));
+        }
+        p += (size_t)m * db;
+        n -= m;
+        ix = 0;
+    }
+}
+
 template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
 void AxisSpan(const Surface& target, const State& st, const Setup& su, int y, int x0, int x1) {
     const Surface& tex = *st.texture;
@@ -630,6 +688,10 @@ void AxisSpan(const Surface& target, const State& st, const Setup& su, int y, in
             uint32_t fx = (uint32_t)(((sFine >> 8) - half) & 255);
             kernel = fx == 0 && fy == 0 ? kAxisPoint : fx == 128 && fy == 128 ? kAxisQuarter : kAxisLinear;
         }
+    }
+    if (kernel == kAxisPoint && sc.step == 65536 && su.colour == 0xFFFFFFFFu) {
+        const int ix = (int)((((sFine >> 8) - half)) >> 8) & (tex.width - 1);
+        return CopyAxisRuns<kTarget, kBlend, kArgbTexture>(p, n, tex, row0, ix);
     }
 #define ZK_AXIS_KERNEL(k) \
     RunAxisKernel<kTarget, kBlend, kArgbTexture, k>(p, n, tex, row0, row1, sFine, sc.step, half, fy, su.colour)
@@ -687,30 +749,36 @@ bool IsWholeNumber(double v) { return v == floor(v) && fabs(v) < 1e9; }
 
 }  // namespace
 
-void DrawTriangle(const Surface& target, const State& st, const Vertex& va, const Vertex& vb, const Vertex& vc) {
+namespace {
+
+// Snapped positions, culling and the triangle's setup: edges, clipped box,
+// attribute planes. False when nothing is to be filled (culled, degenerate,
+// outside the clip, or drawn as lines or points here).
+bool SetUpTriangle(const Surface& target, const State& st, const Vertex& va, const Vertex& vb, const Vertex& vc,
+                   Setup& su) {
     ClipBox clip = ClipOf(target, st);
-    if (clip.Empty()) return;
+    if (clip.Empty()) return false;
     const Vertex* v[3] = {&va, &vb, &vc};
     int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i) {
-        if (!(fabs(v[i]->x) <= kMaxCoordinate && fabs(v[i]->y) <= kMaxCoordinate)) return;
+        if (!(fabs(v[i]->x) <= kMaxCoordinate && fabs(v[i]->y) <= kMaxCoordinate)) return false;
         X[i] = (int64_t)llrint((double)v[i]->x * 256.0);
         Y[i] = (int64_t)llrint((double)v[i]->y * 256.0);
     }
     int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
-    if (area == 0) return;
+    if (area == 0) return false;
     // Positive area is clockwise on the screen (y grows downward).
-    if (st.cull == kCullCounterClockwise && area < 0) return;
-    if (st.cull == kCullClockwise && area > 0) return;
+    if (st.cull == kCullCounterClockwise && area < 0) return false;
+    if (st.cull == kCullClockwise && area > 0) return false;
     if (st.fill == kFillWireframe) {
         DrawLine(target, st, va, vb, false);
         DrawLine(target, st, vb, vc, false);
         DrawLine(target, st, vc, va, false);
-        return;
+        return false;
     }
     if (st.fill == kFillPoint) {
         for (int i = 0; i < 3; ++i) DrawLine(target, st, *v[i], *v[i], true);
-        return;
+        return false;
     }
     if (area < 0) {
         std::swap(v[1], v[2]);
@@ -718,7 +786,6 @@ void DrawTriangle(const Surface& target, const State& st, const Vertex& va, cons
         std::swap(Y[1], Y[2]);
     }
 
-    Setup su;
     for (int i = 0; i < 3; ++i) {
         int j = (i + 1) % 3;
         Edge& e = su.edge[i];
@@ -737,7 +804,7 @@ void DrawTriangle(const Surface& target, const State& st, const Vertex& va, cons
     su.maxX = (int)std::min<int64_t>(bx1, clip.x1 - 1);
     su.minY = (int)std::max<int64_t>(by0, clip.y0);
     su.maxY = (int)std::min<int64_t>(by1, clip.y1 - 1);
-    if (su.minX > su.maxX || su.minY > su.maxY) return;
+    if (su.minX > su.maxX || su.minY > su.maxY) return false;
 
     double px[3], py[3];
     for (int i = 0; i < 3; ++i) {
@@ -761,7 +828,34 @@ void DrawTriangle(const Surface& target, const State& st, const Vertex& va, cons
                                       (v[2]->colour >> shift) & 255);
         }
     }
+    return true;
+}
 
+// How the rows of a set-up triangle (or rectangle) are shaded.
+struct RowShader {
+    const Surface& target;
+    const State& st;
+    const Setup& su;
+    bool copy = false, passTexel = false;
+    uint32_t solid = 0;
+    SpanFunction fast = nullptr;
+    RowShader(const Surface& target, const State& st, const Setup& su) : target(target), st(st), su(su) {
+        copy = su.textured && !su.linear && su.flatColour && su.s.dx == 1.0 && su.s.dy == 0.0 && su.t.dx == 0.0 &&
+               su.t.dy == 1.0 && IsWholeNumber(su.s.c) && IsWholeNumber(su.t.c);
+        passTexel = su.colour == 0xFFFFFFFFu && CombinerPassesTexel(st);
+        solid = su.textured ? 0 : Combine(st, 0xFFFFFFFFu, su.colour);
+        if (!copy && FastSpanApplies(st, su)) fast = PickSpan(target, st, RowCoord::Fine(su.t.dx) == 0);
+    }
+    // Pixels [x0, x1] of row y.
+    void Span(int y, int x0, int x1) const {
+        if (!su.textured && su.flatColour) SolidSpan(target, st, solid, y, x0, x1);
+        else if (copy) CopySpan(target, st, su, y, x0, x1, passTexel);
+        else if (fast) fast(target, st, su, y, x0, x1);
+        else ShadeSpanGeneral(target, st, su, y, x0, x1);
+    }
+};
+
+void FillTriangle(const Surface& target, const State& st, const Setup& su) {
     if (ReferencePath()) {
         for (int y = su.minY; y <= su.maxY; ++y)
             for (int x = su.minX; x <= su.maxX; ++x) {
@@ -771,13 +865,7 @@ void DrawTriangle(const Surface& target, const State& st, const Vertex& va, cons
             }
         return;
     }
-
-    bool copy = su.textured && !su.linear && su.flatColour && su.s.dx == 1.0 && su.s.dy == 0.0 &&
-                su.t.dx == 0.0 && su.t.dy == 1.0 && IsWholeNumber(su.s.c) && IsWholeNumber(su.t.c);
-    bool passTexel = su.colour == 0xFFFFFFFFu && CombinerPassesTexel(st);
-    uint32_t solid = su.textured ? 0 : Combine(st, 0xFFFFFFFFu, su.colour);
-    SpanFunction fast = nullptr;
-    if (!copy && FastSpanApplies(st, su)) fast = PickSpan(target, st, RowCoord::Fine(su.t.dx) == 0);
+    const RowShader shader(target, st, su);
     // A vertical edge bounds every row alike: its bound is taken once.
     int64_t rowLo = su.minX, rowHi = su.maxX;
     const Edge* sloped[3];
@@ -803,11 +891,64 @@ void DrawTriangle(const Surface& target, const State& st, const Vertex& va, cons
             else if (k < e.bias) hi = lo - 1;
         }
         if (lo > hi) continue;
-        if (!su.textured && su.flatColour) SolidSpan(target, st, solid, y, (int)lo, (int)hi);
-        else if (copy) CopySpan(target, st, su, y, (int)lo, (int)hi, passTexel);
-        else if (fast) fast(target, st, su, y, (int)lo, (int)hi);
-        else ShadeSpanGeneral(target, st, su, y, (int)lo, (int)hi);
+        shader.Span(y, (int)lo, (int)hi);
     }
+}
+
+bool SamePlane(const Plane& a, const Plane& b) { return a.c == b.c && a.dx == b.dx && a.dy == b.dy; }
+
+// Two set-up triangles that shade every pixel alike: same box, planes,
+// filter and colour.
+bool SameShading(const Setup& a, const Setup& b) {
+    return a.minX == b.minX && a.maxX == b.maxX && a.minY == b.minY && a.maxY == b.maxY &&
+           a.textured == b.textured && a.linear == b.linear && a.flatColour && b.flatColour &&
+           a.colour == b.colour && (!a.textured || (SamePlane(a.s, b.s) && SamePlane(a.t, b.t)));
+}
+
+int64_t Snap(float v) { return (int64_t)llrint((double)v * 256.0); }
+
+}  // namespace
+
+void DrawTriangle(const Surface& target, const State& st, const Vertex& va, const Vertex& vb, const Vertex& vc) {
+    Setup su;
+    if (SetUpTriangle(target, st, va, vb, vc, su)) FillTriangle(target, st, su);
+}
+
+bool DrawRectangleStrip(const Surface& target, const State& st, const Vertex* v) {
+    if (ReferencePath() || st.fill != kFillSolid) return false;
+    for (int i = 0; i < 4; ++i)
+        if (!(fabs(v[i].x) <= kMaxCoordinate && fabs(v[i].y) <= kMaxCoordinate)) return false;
+    int64_t X[4], Y[4];
+    for (int i = 0; i < 4; ++i) {
+        X[i] = Snap(v[i].x);
+        Y[i] = Snap(v[i].y);
+    }
+    // The strip's triangles (0, 1, 2) and (2, 1, 3) share the diagonal 1-2:
+    // corners 0 and 3 are the other two, in either orientation.
+    bool upright = X[0] == X[1] && X[2] == X[3] && Y[0] == Y[2] && Y[1] == Y[3];
+    bool across = Y[0] == Y[1] && Y[2] == Y[3] && X[0] == X[2] && X[1] == X[3];
+    if (!upright && !across) return false;
+    if (X[1] == X[2] || Y[1] == Y[2]) return false;  // degenerate: no pixels
+    Setup a, b;
+    bool drawA = SetUpTriangle(target, st, v[0], v[1], v[2], a);
+    bool drawB = SetUpTriangle(target, st, v[2], v[1], v[3], b);
+    if (!drawA && !drawB) return true;  // culled or outside the clip: the same for both
+    if (!drawA || !drawB || !SameShading(a, b)) {
+        if (drawA) FillTriangle(target, st, a);
+        if (drawB) FillTriangle(target, st, b);
+        return true;
+    }
+    // The top-left rule covers the pixel centres of the half-open box
+    // [left, right) x [top, bottom), the diagonal once.
+    ClipBox clip = ClipOf(target, st);
+    int64_t left = std::min(X[1], X[2]), right = std::max(X[1], X[2]);
+    int64_t top = std::min(Y[1], Y[2]), bottom = std::max(Y[1], Y[2]);
+    int64_t x0 = std::max<int64_t>(CeilDiv(left, 256), clip.x0), x1 = std::min<int64_t>(CeilDiv(right, 256), clip.x1);
+    int64_t y0 = std::max<int64_t>(CeilDiv(top, 256), clip.y0), y1 = std::min<int64_t>(CeilDiv(bottom, 256), clip.y1);
+    if (x0 >= x1 || y0 >= y1) return true;
+    const RowShader shader(target, st, a);
+    for (int64_t y = y0; y < y1; ++y) shader.Span((int)y, (int)x0, (int)(x1 - 1));
+    return true;
 }
 
 }  // namespace zk_raster
