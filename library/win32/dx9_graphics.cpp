@@ -130,7 +130,8 @@ void DX9GraphicsDevice::Present() {
     }
 }
 
-// A reset succeeds only once every reference to the back buffer is given up;
+// A reset succeeds only once every reference to the back buffer (and the
+// fonts' video memory, which only the later D3DX holds) is given up;
 // afterwards the back buffer is taken again and the drawing states, which the
 // reset returns to their defaults, are set again, with the screen's clip.
 bool DX9GraphicsDevice::ResetLostDevice() {
@@ -140,7 +141,9 @@ bool DX9GraphicsDevice::ResetLostDevice() {
         backBuffer->Release();
         backBuffer = nullptr;
     }
+    D3DX90FontsLost();
     HRESULT hr = device->Reset(&presentParameters);
+    if (SUCCEEDED(hr)) D3DX90FontsReset();
     HRESULT taken = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
     if (FAILED(taken)) backBuffer = nullptr;
     if (screen && backBuffer) screen->context->SetTarget(backBuffer);
@@ -231,7 +234,7 @@ Graphics2D* DX9ScreenGraphics::AcquireGraphics2D() {
     if (acquired) return nullptr;
     acquired = 1;
     device->BeginScene();
-    if (ID3DXFont* font = context->CurrentD3DXFont()) {
+    if (D3DX90Font* font = context->CurrentD3DXFont()) {
 #if ZK_HAVE_DX9_FONT
         font->Begin();
 #else
@@ -245,7 +248,7 @@ Graphics2D* DX9ScreenGraphics::AcquireGraphics2D() {
 void DX9ScreenGraphics::UnacquireGraphics2D() {
     if (!acquired) return;
     acquired = 0;
-    if (ID3DXFont* font = context->CurrentD3DXFont()) {
+    if (D3DX90Font* font = context->CurrentD3DXFont()) {
 #if ZK_HAVE_DX9_FONT
         font->End();
 #else
@@ -347,7 +350,7 @@ Graphics2D* DX9XGraphics::AcquireGraphics2D() {
         device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(ScreenVertex));
         device->SetTexture(0, nullptr);
 
-        if (ID3DXFont* font = renderContext->CurrentD3DXFont()) {
+        if (D3DX90Font* font = renderContext->CurrentD3DXFont()) {
 #if ZK_HAVE_DX9_FONT
             font->Begin();
 #else
@@ -370,7 +373,7 @@ Graphics2D* DX9XGraphics::AcquireGraphics2D() {
 void DX9XGraphics::UnacquireGraphics2D() {
     if (!acquired) return;
     acquired = 0;
-    if (ID3DXFont* font = renderContext->CurrentD3DXFont()) {
+    if (D3DX90Font* font = renderContext->CurrentD3DXFont()) {
 #if ZK_HAVE_DX9_FONT
         font->End();
 #else

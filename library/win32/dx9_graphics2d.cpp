@@ -60,7 +60,7 @@ DX9TargetGraphics2D::~DX9TargetGraphics2D() {
 
 Font* DX9TargetGraphics2D::GetFont() { return font; }
 
-ID3DXFont* DX9TargetGraphics2D::CurrentD3DXFont() { return D3DXFontOf(font); }
+D3DX90Font* DX9TargetGraphics2D::CurrentD3DXFont() { return D3DXFontOf(font); }
 
 void DX9TargetGraphics2D::PrepareStates(DWORD fill) {
     device->GetFVF(&stateScratch);
@@ -147,7 +147,7 @@ void DX9TargetGraphics2D::FillRect(const Rect& r) {
 // --- text ----------------------------------------------------------------------
 
 void DX9TargetGraphics2D::DrawText(const chr* text, const Rect& rect, uint32 flags) {
-    ID3DXFont* d3dx = CurrentD3DXFont();
+    D3DX90Font* d3dx = CurrentD3DXFont();
     if (!text || text[0] == 0 || !font || !d3dx || !CanDraw()) return;
 #if ZK_HAVE_DX9_FONT
     PrepareStates(D3DFILL_SOLID);
@@ -164,7 +164,7 @@ void DX9TargetGraphics2D::DrawText(const chr* text, const Rect& rect, uint32 fla
 }
 
 void DX9TargetGraphics2D::DrawTextAt(const chr* text, const Point& point, uint32 flags) {
-    ID3DXFont* d3dx = CurrentD3DXFont();
+    D3DX90Font* d3dx = CurrentD3DXFont();
     if (!text || text[0] == 0 || !font || !d3dx || !CanDraw()) return;
 #if ZK_HAVE_DX9_FONT
     PrepareStates(D3DFILL_SOLID);

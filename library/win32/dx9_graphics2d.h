@@ -13,12 +13,11 @@
 #define ZARKEL_LIBRARY_WIN32_DX9_GRAPHICS2D_H
 
 #include <d3d9.h>
-#include <windows.h>
+#include "library/win32/win32_api.h"
 
 #include "library/graphics.h"
+#include "library/win32/d3dx90_font.h"
 #include "library/win32/dx9_graphics.h"
-
-struct ID3DXFont;
 
 // Drawing shared by the screen and render-image contexts; the differences
 // are the flags passed at construction and the overridden operations.
@@ -50,7 +49,7 @@ public:
                               int degrees, uint32 flags) override;
 
     // The D3DX font object of the current font, or null.
-    ID3DXFont* CurrentD3DXFont();
+    D3DX90Font* CurrentD3DXFont();
     int VertexCapacity() const { return vertexCapacity; }
     // The back buffer after a device reset (the screen context's target).
     void SetTarget(IDirect3DSurface9* surface) { target = surface; }

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "e2e/game_runner.h"
-#include "game/animated_cursor.h"
-#include "game/globals.h"
-#include "game/in_game_console.h"
-#include "game/option_screen.h"
-#include "game/screen_manager.h"
+#include "game/base/globals.h"
+#include "game/data/animated_cursor.h"
+#include "game/screens/in_game_console.h"
+#include "game/screens/option_screen.h"
+#include "game/screens/screen_manager.h"
 #include "library/gui_control.h"
 #include "library/gui_manager.h"
 
