@@ -9,13 +9,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/ai.h"
-#include "game/avatar.h"
-#include "game/avatar_database.h"
-#include "game/avatar_list.h"
-#include "game/engine.h"
-#include "game/engine_members.h"
-#include "game/terrain.h"
+#include "game/ai/ai.h"
+#include "game/avatars/avatar.h"
+#include "game/avatars/avatar_database.h"
+#include "game/avatars/avatar_list.h"
+#include "game/battle/engine.h"
+#include "game/data/battle_setup.h"
+#include "game/world/terrain.h"
 #include "library/random_generator.h"
 
 namespace {

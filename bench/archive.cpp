@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "game/data_binary_reader.h"
-#include "game/data_image_source.h"
-#include "game/data_text_reader.h"
+#include "game/data/data_binary_reader.h"
+#include "game/data/data_image_source.h"
+#include "game/data/data_text_reader.h"
 #include "library/graphics.h"
 #include "library/resource_manager.h"
 #include "tools/common/archive_writer.h"

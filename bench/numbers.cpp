@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "game/fix_math.h"
+#include "game/base/fix_math.h"
 #include "library/random_generator.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Fuzzes the binary form of the data tables, embedded images included.
 #include "fuzz/text_table_reads.h"
-#include "game/data_binary_reader.h"
+#include "game/data/data_binary_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzTableReads<BinaryDataReader>(data, size, [](BinaryDataReader& r) {

@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "game/bullet_manager.h"
-#include "game/engine.h"
-#include "game/globals.h"
-#include "game/image_manager.h"
-#include "game/terrain.h"
 #include "fuzz/memory_fixtures.h"
+#include "game/base/globals.h"
+#include "game/battle/engine.h"
+#include "game/bullets/bullet_manager.h"
+#include "game/data/image_manager.h"
+#include "game/world/terrain.h"
 #include "library/error.h"
 #include "library/graphics.h"
-#include "tests/support/null_graphics.h"
 #include "library/random_generator.h"
 #include "library/resource_manager.h"
+#include "tests/support/null_graphics.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/game_data.h"
+#include "game/data/game_data.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "game/game_end_screen.h"
-#include "game/globals.h"
-#include "game/image_manager.h"
-#include "game/in_game_console.h"
-#include "game/option_screen.h"
 #include "fuzz/memory_fixtures.h"
+#include "game/base/globals.h"
+#include "game/data/image_manager.h"
+#include "game/screens/game_end_screen.h"
+#include "game/screens/in_game_console.h"
+#include "game/screens/option_screen.h"
 #include "library/error.h"
 #include "library/graphics.h"
-#include "tests/support/null_graphics.h"
 #include "library/resource_manager.h"
+#include "tests/support/null_graphics.h"
 
 namespace {
 

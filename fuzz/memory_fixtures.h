@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "game/globals.h"
-#include "game/image_manager.h"
+#include "game/base/globals.h"
+#include "game/data/image_manager.h"
 #include "library/error.h"
 #include "library/graphics.h"
-#include "tests/support/null_graphics.h"
 #include "library/resource_manager.h"
+#include "tests/support/null_graphics.h"
 
 // Entries held in memory; every other name is missing.
 class MemoryArchive : public ResourceManager {

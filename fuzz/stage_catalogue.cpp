@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "fuzz/test_init_archive.h"
-#include "game/game_data.h"
+#include "game/data/game_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;

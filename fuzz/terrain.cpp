@@ -1,16 +1,16 @@
 // Fuzz target: the stage terrain and background file readers on arbitrary
 // bytes (each reader gets the same bytes), then the mask queries, a crater and
 // the minimap on whatever loaded. Images live in memory on a small device.
-#include "game/terrain.h"
+#include "game/world/terrain.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
-#include "game/data_binary_reader.h"
-#include "game/globals.h"
-#include "game/image_manager.h"
 #include "fuzz/memory_fixtures.h"
+#include "game/base/globals.h"
+#include "game/data/data_binary_reader.h"
+#include "game/data/image_manager.h"
 #include "library/error.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fuzz/test_init_archive.h"
-#include "game/battle_setup.h"
+#include "game/data/battle_setup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/data_reader.h"
+#include "game/data/data_reader.h"
 #include "library/error.h"
 #include "tests/support/fake_images.cpp"
 

@@ -2,7 +2,10 @@
 
 #include "library/geometry.h"
 #include "library/graphics.h"
+#include "library/gui_panel.h"
 #include "library/input.h"
+
+#include <cstdint>
 
 Button::Button(int id, Image* normal, Image* pressedFace, Image* hover, Image* disabled)
     : Control(id), toggle(0), pressed(0), selectedIcon(-1), iconCount(0), background(nullptr),
@@ -62,8 +65,26 @@ int Button::OnMouseDown(int, int, int) {
     return kGuiNotHandled;
 }
 
-int Button::OnMouseUp(int, int, int) {
+// Whether a screen position lies on the button: events come in screen
+// coordinates, the button's position is relative to its parent.
+bool Button::IsOver(int x, int y) {
+    int64 px = x, py = y;
+    for (Panel* p = GetParent(); p; p = p->GetParent()) {
+        px -= p->GetX();
+        py -= p->GetY();
+    }
+    if (px < INT32_MIN || px > INT32_MAX || py < INT32_MIN || py > INT32_MAX) return false;
+    return HitTest(static_cast<int>(px), static_cast<int>(py));
+}
+
+int Button::OnMouseUp(int x, int y, int) {
     if (!enabled) return kGuiNotHandled;
+    // The press ends wherever the button is let go, but only a release over
+    // the button acts: sliding off before letting go cancels the click.
+    if (!IsOver(x, y)) {
+        if (!toggle) pressed = 0;
+        return kGuiNotHandled;
+    }
     pressed = toggle ? !pressed : 0;
     if (listener) listener->OnButtonReleased(this);
     return kGuiNotHandled;

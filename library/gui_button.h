@@ -36,12 +36,16 @@ public:
     int OnKeyDown(int key) override;
     int OnKeyUp(int key) override;
     int OnMouseDown(int px, int py, int button) override;
+    // A release over the button (screen coordinates) releases it; one
+    // elsewhere only ends the press, and the listener hears nothing.
     int OnMouseUp(int px, int py, int button) override;
     int OnMouseExtra1(int px, int py, int button) override;
     int OnMouseExtra2(int px, int py, int button) override;
     int OnMouseEnter(int px, int py) override;  // highlights; kGuiHandled
     int OnMouseLeave(int px, int py) override;
     int OnMouseMove(int px, int py) override;
+
+    bool IsOver(int screenX, int screenY);
 
     struct Icon {
         int32 x, y;

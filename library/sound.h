@@ -14,7 +14,7 @@
 #ifndef ZARKEL_LIBRARY_SOUND_H
 #define ZARKEL_LIBRARY_SOUND_H
 
-#include <windows.h>
+#include "library/win32/win32_api.h"
 #include <dsound.h>
 
 #include "library/types.h"

@@ -12,7 +12,7 @@
 #ifndef ZARKEL_LIBRARY_SOUND_MANAGER_H
 #define ZARKEL_LIBRARY_SOUND_MANAGER_H
 
-#include <windows.h>
+#include "library/win32/win32_api.h"
 
 #include "library/sound.h"
 #include "library/sound_stream.h"

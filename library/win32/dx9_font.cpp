@@ -53,7 +53,7 @@ DX9Font::DX9Font(IDirect3DDevice9* device, const chr* face, int height, int weig
         ZK_THROW("Error HDC CreateCompatibleDC");
     }
     previousObject = SelectObject(memoryDC, gdiFont);
-    const HRESULT hr = D3DXCreateFontIndirect(device, &description, &d3dxFont);
+    const HRESULT hr = D3DX90CreateFontIndirect(device, &description, &d3dxFont);
     if (FAILED(hr) || !d3dxFont) {
         Destroy();
         StringBuffer message;

@@ -9,11 +9,12 @@
 #ifndef ZARKEL_LIBRARY_WIN32_DX9_FONT_H
 #define ZARKEL_LIBRARY_WIN32_DX9_FONT_H
 
+#include "library/win32/win32_api.h"
+
 #include <d3d9.h>
-#include <d3dx9.h>
-#include <windows.h>
 
 #include "library/graphics.h"
+#include "library/win32/d3dx90_font.h"
 
 class DX9GraphicsDevice;
 
@@ -43,9 +44,9 @@ public:
     int GetSubstringWidth(const chr* text, int start, int length) override;
 
     // The drawing font, used by the 2D contexts and the screen target.
-    ID3DXFont* GetD3DXFont() const { return d3dxFont; }
+    D3DX90Font* GetD3DXFont() const { return d3dxFont; }
 
-    ID3DXFont* d3dxFont;  // owned
+    D3DX90Font* d3dxFont;  // owned
 
 private:
     void Destroy();

@@ -130,7 +130,8 @@ void DX9GraphicsDevice::Present() {
     }
 }
 
-// A reset succeeds only once every reference to the back buffer is given up;
+// A reset succeeds only once every reference to the back buffer (and the
+// fonts' video memory, which only the later D3DX holds) is given up;
 // afterwards the back buffer is taken again and the drawing states, which the
 // reset returns to their defaults, are set again, with the screen's clip.
 bool DX9GraphicsDevice::ResetLostDevice() {
@@ -140,7 +141,9 @@ bool DX9GraphicsDevice::ResetLostDevice() {
         backBuffer->Release();
         backBuffer = nullptr;
     }
+    D3DX90FontsLost();
     HRESULT hr = device->Reset(&presentParameters);
+    if (SUCCEEDED(hr)) D3DX90FontsReset();
     HRESULT taken = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
     if (FAILED(taken)) backBuffer = nullptr;
     if (screen && backBuffer) screen->context->SetTarget(backBuffer);
@@ -231,7 +234,7 @@ Graphics2D* DX9ScreenGraphics::AcquireGraphics2D() {
     if (acquired) return nullptr;
     acquired = 1;
     device->BeginScene();
-    if (ID3DXFont* font = context->CurrentD3DXFont()) {
+    if (D3DX90Font* font = context->CurrentD3DXFont()) {
 #if ZK_HAVE_DX9_FONT
         font->Begin();
 #else
@@ -245,7 +248,7 @@ Graphics2D* DX9ScreenGraphics::AcquireGraphics2D() {
 void DX9ScreenGraphics::UnacquireGraphics2D() {
     if (!acquired) return;
     acquired = 0;
-    if (ID3DXFont* font = context->CurrentD3DXFont()) {
+    if (D3DX90Font* font = context->CurrentD3DXFont()) {
 #if ZK_HAVE_DX9_FONT
         font->End();
 #else
@@ -327,13 +330,15 @@ Graphics2D* DX9XGraphics::AcquireGraphics2D() {
         device->BeginScene();
         sceneBegun = true;
 
-        // Copy the image in: one textured quad over the whole target.
+        // Copy the image in: one textured quad over the whole target, moved
+        // by half a pixel so that each pixel samples its own texel's centre
+        // (an exact copy under POINT and LINEAR alike).
         device->SetTexture(0, texture);
         device->SetFVF(kScreenVertexFVF);
         device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
         ScreenVertex strip[4];
-        const float tw = (float)textureWidth, th = (float)textureHeight;
-        const float xs[4] = {0.0f, 0.0f, tw, tw}, ys[4] = {th, 0.0f, th, 0.0f};
+        const float tw = (float)textureWidth - 0.5f, th = (float)textureHeight - 0.5f;
+        const float xs[4] = {-0.5f, -0.5f, tw, tw}, ys[4] = {th, -0.5f, th, -0.5f};
         const float us[4] = {0.0f, 0.0f, 1.0f, 1.0f}, vs[4] = {1.0f, 0.0f, 1.0f, 0.0f};
         for (int i = 0; i < 4; ++i) {
             strip[i].x = xs[i];
@@ -345,7 +350,7 @@ Graphics2D* DX9XGraphics::AcquireGraphics2D() {
         device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(ScreenVertex));
         device->SetTexture(0, nullptr);
 
-        if (ID3DXFont* font = renderContext->CurrentD3DXFont()) {
+        if (D3DX90Font* font = renderContext->CurrentD3DXFont()) {
 #if ZK_HAVE_DX9_FONT
             font->Begin();
 #else
@@ -368,7 +373,7 @@ Graphics2D* DX9XGraphics::AcquireGraphics2D() {
 void DX9XGraphics::UnacquireGraphics2D() {
     if (!acquired) return;
     acquired = 0;
-    if (ID3DXFont* font = renderContext->CurrentD3DXFont()) {
+    if (D3DX90Font* font = renderContext->CurrentD3DXFont()) {
 #if ZK_HAVE_DX9_FONT
         font->End();
 #else

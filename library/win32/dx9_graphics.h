@@ -9,7 +9,7 @@
 #define ZARKEL_LIBRARY_WIN32_DX9_GRAPHICS_H
 
 #include <d3d9.h>
-#include <windows.h>
+#include "library/win32/win32_api.h"
 
 #include "library/graphics.h"
 

@@ -4,6 +4,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "library/error.h"
@@ -50,10 +51,8 @@ String Substring(const chr* text, int start, int length) {
 
 // --- shared drawing -----------------------------------------------------------
 
-DX9TargetGraphics2D::DX9TargetGraphics2D(IDirect3DDevice9* device, bool screen, bool sourceEdgePlusOne,
-                                         bool checkRectDraw)
-    : device(device), vertexBuffer(quad), screen(screen), sourceEdgePlusOne(sourceEdgePlusOne),
-      checkRectDraw(checkRectDraw) {}
+DX9TargetGraphics2D::DX9TargetGraphics2D(IDirect3DDevice9* device, bool screen, bool checkRectDraw)
+    : device(device), vertexBuffer(quad), screen(screen), checkRectDraw(checkRectDraw) {}
 
 DX9TargetGraphics2D::~DX9TargetGraphics2D() {
     if (vertexBuffer != quad) delete[] vertexBuffer;
@@ -61,7 +60,7 @@ DX9TargetGraphics2D::~DX9TargetGraphics2D() {
 
 Font* DX9TargetGraphics2D::GetFont() { return font; }
 
-ID3DXFont* DX9TargetGraphics2D::CurrentD3DXFont() { return D3DXFontOf(font); }
+D3DX90Font* DX9TargetGraphics2D::CurrentD3DXFont() { return D3DXFontOf(font); }
 
 void DX9TargetGraphics2D::PrepareStates(DWORD fill) {
     device->GetFVF(&stateScratch);
@@ -148,7 +147,7 @@ void DX9TargetGraphics2D::FillRect(const Rect& r) {
 // --- text ----------------------------------------------------------------------
 
 void DX9TargetGraphics2D::DrawText(const chr* text, const Rect& rect, uint32 flags) {
-    ID3DXFont* d3dx = CurrentD3DXFont();
+    D3DX90Font* d3dx = CurrentD3DXFont();
     if (!text || text[0] == 0 || !font || !d3dx || !CanDraw()) return;
 #if ZK_HAVE_DX9_FONT
     PrepareStates(D3DFILL_SOLID);
@@ -165,7 +164,7 @@ void DX9TargetGraphics2D::DrawText(const chr* text, const Rect& rect, uint32 fla
 }
 
 void DX9TargetGraphics2D::DrawTextAt(const chr* text, const Point& point, uint32 flags) {
-    ID3DXFont* d3dx = CurrentD3DXFont();
+    D3DX90Font* d3dx = CurrentD3DXFont();
     if (!text || text[0] == 0 || !font || !d3dx || !CanDraw()) return;
 #if ZK_HAVE_DX9_FONT
     PrepareStates(D3DFILL_SOLID);
@@ -227,9 +226,24 @@ void DX9TargetGraphics2D::DrawSubstring(const chr* text, int start, int length, 
 
 // --- images --------------------------------------------------------------------
 
-void DX9TargetGraphics2D::DrawImageQuad(Image* imageIn, float uL, float uR, float vT, float vB, float x0, float y0,
-                                        float x1, float y1, bool turn, int degrees, float originX, float originY,
-                                        uint32 flags, bool setLinear) {
+// Texel-to-pixel mapping. Direct3D 9 samples pixel (X, Y) at its centre,
+// the integer point (X, Y), while texel (i, j) covers [i, i + 1): every quad
+// is moved up and left by half a pixel, so that a 1:1 draw at an integer
+// position samples each texel at its centre, exactly under POINT and LINEAR.
+// A draw that is not 1:1 on an axis (scaled, squeezed by a quarter-turn
+// orientation, or turned) pulls its texture rectangle in on that axis, so
+// that no sample reaches past the source rectangle into a neighbouring atlas
+// cell, the far side of a wrapped texture or the power-of-two padding: by half
+// a texel under a filtering sampler (the outermost texels then show unmixed),
+// and by 1/64 texel under POINT, which keeps pixel centres on the quad's edge
+// and rounding of the coordinates inside.
+const float kPixelCentreOffset = 0.5f;
+const float kFilterInset = 0.5f;
+const float kPointInset = 1.0f / 64.0f;
+
+void DX9TargetGraphics2D::DrawImageQuad(Image* imageIn, const Rect& src, float x0, float y0, float x1, float y1,
+                                        bool turn, int degrees, float originX, float originY, uint32 flags,
+                                        bool setLinear) {
     DX9XImage* image = static_cast<DX9XImage*>(imageIn);
     // Bits above the blend bit carry nothing: they are ignored.
     flags &= kDrawFlagMask;
@@ -246,8 +260,26 @@ void DX9TargetGraphics2D::DrawImageQuad(Image* imageIn, float uL, float uR, floa
     device->SetTexture(0, image->GetTexture());
     PrepareStates(D3DFILL_SOLID);
 
+    const int orientation = (int)(flags & kDrawOrientationMask);
+    // Odd orientations (quarter turns, diagonal mirrors) show the source's
+    // x axis down the quad and its y axis across it.
+    const bool swapped = (orientation & 1) != 0;
+    const bool turned = turn && degrees % 360 != 0;
+    const float acrossU = swapped ? y1 - y0 : x1 - x0, acrossV = swapped ? x1 - x0 : y1 - y0;
+    DWORD minFilter = D3DTEXF_POINT, magFilter = D3DTEXF_POINT;
+    device->GetSamplerState(0, D3DSAMP_MINFILTER, &minFilter);
+    device->GetSamplerState(0, D3DSAMP_MAGFILTER, &magFilter);
+    const float inset = minFilter == D3DTEXF_POINT && magFilter == D3DTEXF_POINT ? kPointInset : kFilterInset;
+    const float insetU =
+        !turned && acrossU == (float)src.width ? 0.0f : std::min(inset, 0.5f * fabsf((float)src.width));
+    const float insetV =
+        !turned && acrossV == (float)src.height ? 0.0f : std::min(inset, 0.5f * fabsf((float)src.height));
+    const float tw = (float)image->GetTextureWidth(), th = (float)image->GetTextureHeight();
+    const float uL = ((float)src.x + insetU) / tw, uR = ((float)(src.x + src.width) - insetU) / tw;
+    const float vT = ((float)src.y + insetV) / th, vB = ((float)(src.y + src.height) - insetV) / th;
+
     const float cu[4] = {uL, uR, uL, uR}, cv[4] = {vT, vT, vB, vB};  // TL, TR, BL, BR
-    const Orientation& o = kOrientations[flags & kDrawOrientationMask];
+    const Orientation& o = kOrientations[orientation];
     // Quad order: bottom-left, top-left, bottom-right, top-right.
     const float xs[4] = {x0, x0, x1, x1}, ys[4] = {y1, y0, y1, y0};
     const Corner shows[4] = {o.bottomLeft, o.topLeft, o.bottomRight, o.topRight};
@@ -261,11 +293,11 @@ void DX9TargetGraphics2D::DrawImageQuad(Image* imageIn, float uL, float uR, floa
     for (int i = 0; i < 4; ++i) {
         quad[i] = ScreenVertex();
         if (turn) {
-            quad[i].x = originX + (xs[i] * cosA - ys[i] * sinA);
-            quad[i].y = originY + (xs[i] * sinA + ys[i] * cosA);
+            quad[i].x = originX + (xs[i] * cosA - ys[i] * sinA) - kPixelCentreOffset;
+            quad[i].y = originY + (xs[i] * sinA + ys[i] * cosA) - kPixelCentreOffset;
         } else {
-            quad[i].x = xs[i];
-            quad[i].y = ys[i];
+            quad[i].x = xs[i] - kPixelCentreOffset;
+            quad[i].y = ys[i] - kPixelCentreOffset;
         }
         quad[i].colour = colour;
         quad[i].u = cu[shows[i]];
@@ -279,51 +311,36 @@ void DX9TargetGraphics2D::DrawImageQuad(Image* imageIn, float uL, float uR, floa
     }
 }
 
-void DX9TargetGraphics2D::DrawImage(Image* imageIn, const Point& at, uint32 flags) {
-    if (!imageIn || !CanDraw()) return;
-    DX9XImage* image = static_cast<DX9XImage*>(imageIn);
-    float tw = (float)image->GetTextureWidth(), th = (float)image->GetTextureHeight();
-    float uR = (float)image->GetWidth() / tw, vB = (float)image->GetHeight() / th;
-    DrawImageQuad(image, 0.0f, uR, 0.0f, vB, (float)at.x, (float)at.y, (float)(at.x + image->GetWidth()),
-                  (float)(at.y + image->GetHeight()), false, 0, 0, 0, flags, screen);
+void DX9TargetGraphics2D::DrawImage(Image* image, const Point& at, uint32 flags) {
+    if (!image || !CanDraw()) return;
+    const int w = image->GetWidth(), h = image->GetHeight();
+    DrawImageQuad(image, Rect(0, 0, w, h), (float)at.x, (float)at.y, (float)(at.x + w), (float)(at.y + h), false, 0, 0,
+                  0, flags, screen);
 }
 
-void DX9TargetGraphics2D::DrawImage(Image* imageIn, const Rect& src, const Point& at, uint32 flags) {
-    if (!imageIn || !CanDraw()) return;
-    DX9XImage* image = static_cast<DX9XImage*>(imageIn);
-    int tw = image->GetTextureWidth(), th = image->GetTextureHeight();
-    int edge = sourceEdgePlusOne ? 1 : 0;
-    DrawImageQuad(image, (float)src.x / tw, (float)(src.x + src.width + edge) / tw, (float)src.y / th,
-                  (float)(src.y + src.height + edge) / th, (float)at.x, (float)at.y, (float)(at.x + src.width),
-                  (float)(at.y + src.height), false, 0, 0, 0, flags, false);
+void DX9TargetGraphics2D::DrawImage(Image* image, const Rect& src, const Point& at, uint32 flags) {
+    if (!image || !CanDraw()) return;
+    DrawImageQuad(image, src, (float)at.x, (float)at.y, (float)(at.x + src.width), (float)(at.y + src.height), false, 0,
+                  0, 0, flags, false);
 }
 
-void DX9TargetGraphics2D::DrawRotateImage(Image* imageIn, const Rect& src, const Point& at, const Point& pivot,
+void DX9TargetGraphics2D::DrawRotateImage(Image* image, const Rect& src, const Point& at, const Point& pivot,
                                           int degrees, uint32 flags) {
-    if (!imageIn || !CanDraw()) return;
-    DX9XImage* image = static_cast<DX9XImage*>(imageIn);
-    int tw = image->GetTextureWidth(), th = image->GetTextureHeight();
-    DrawImageQuad(image, (float)src.x / tw, (float)(src.x + src.width) / tw, (float)src.y / th,
-                  (float)(src.y + src.height) / th, (float)-pivot.x, (float)-pivot.y, (float)(src.width - pivot.x),
+    if (!image || !CanDraw()) return;
+    DrawImageQuad(image, src, (float)-pivot.x, (float)-pivot.y, (float)(src.width - pivot.x),
                   (float)(src.height - pivot.y), true, degrees, (float)at.x, (float)at.y, flags, false);
 }
 
-void DX9TargetGraphics2D::DrawScaleImage(Image* imageIn, const Rect& src, const Rect& dst, uint32 flags) {
-    if (!imageIn || !CanDraw()) return;
-    DX9XImage* image = static_cast<DX9XImage*>(imageIn);
-    int tw = image->GetTextureWidth(), th = image->GetTextureHeight();
-    DrawImageQuad(image, (float)src.x / tw, (float)(src.x + src.width) / tw, (float)src.y / th,
-                  (float)(src.y + src.height) / th, (float)dst.x, (float)dst.y, (float)(dst.x + dst.width),
-                  (float)(dst.y + dst.height), false, 0, 0, 0, flags, false);
+void DX9TargetGraphics2D::DrawScaleImage(Image* image, const Rect& src, const Rect& dst, uint32 flags) {
+    if (!image || !CanDraw()) return;
+    DrawImageQuad(image, src, (float)dst.x, (float)dst.y, (float)(dst.x + dst.width), (float)(dst.y + dst.height),
+                  false, 0, 0, 0, flags, false);
 }
 
-void DX9TargetGraphics2D::DrawScaleRotateImage(Image* imageIn, const Rect& src, const Rect& dst, const Point& pivot,
+void DX9TargetGraphics2D::DrawScaleRotateImage(Image* image, const Rect& src, const Rect& dst, const Point& pivot,
                                                int degrees, uint32 flags) {
-    if (!imageIn || !CanDraw()) return;
-    DX9XImage* image = static_cast<DX9XImage*>(imageIn);
-    int tw = image->GetTextureWidth(), th = image->GetTextureHeight();
-    DrawImageQuad(image, (float)src.x / tw, (float)(src.x + src.width) / tw, (float)src.y / th,
-                  (float)(src.y + src.height) / th, (float)-pivot.x, (float)-pivot.y, (float)(dst.width - pivot.x),
+    if (!image || !CanDraw()) return;
+    DrawImageQuad(image, src, (float)-pivot.x, (float)-pivot.y, (float)(dst.width - pivot.x),
                   (float)(dst.height - pivot.y), true, degrees, (float)dst.x, (float)dst.y, flags, false);
 }
 
@@ -337,7 +354,7 @@ static void ReadSurfaceSize(IDirect3DSurface9* surface, int* width, int* height)
 }
 
 DX9ScreenGraphics2D::DX9ScreenGraphics2D(IDirect3DDevice9* device, IDirect3DSurface9* surface)
-    : DX9TargetGraphics2D(device, true, true, false) {
+    : DX9TargetGraphics2D(device, true, false) {
     if (!device) ZK_THROW("NULL LPDIRECT3DDEVICE9 pass to DX9ScreenGraphics2D");
     if (!surface) ZK_THROW("NULL LPDIRECT3DSURFACE9 pass to DX9ScreenGraphics2D");
     target = surface;
@@ -402,7 +419,7 @@ void DX9ScreenGraphics2D::FillEllipse(const Point&, int, int) {
 // --- render-image context ------------------------------------------------------
 
 DX9RenderImageGraphics2D::DX9RenderImageGraphics2D(IDirect3DDevice9* device, IDirect3DTexture9* texture)
-    : DX9TargetGraphics2D(device, false, false, true), targetTexture(texture) {
+    : DX9TargetGraphics2D(device, false, true), targetTexture(texture) {
     if (!texture) ZK_THROW("NULL LPDIRECT3DTEXTURE9 pass to DX9RenderImageGraphics2D");
     IDirect3DSurface9* level = nullptr;
     if (SUCCEEDED(texture->GetSurfaceLevel(0, &level)) && level) {

@@ -2,7 +2,10 @@
 // copy of an image being drawn into, and an image's idle edit context.
 //
 // Drawing is immediate: each call builds pre-transformed ScreenVertex entries
-// and submits them with DrawPrimitiveUP; no batching, no half-pixel offset.
+// and submits them with DrawPrimitiveUP; no batching. Lines and fills take
+// the integer pixel coordinates as given (pixel centres are the integer
+// points); image quads are moved half a pixel up and left so that texels
+// fall on pixels, and sample only inside their source rectangle.
 // The device states touched here (vertex format, fill mode, blend, stage-0
 // texture, filters) are shared with the fonts; each call sets what it needs
 // and leaves texture stage 0 empty. Errors carry file "graphics".
@@ -10,12 +13,11 @@
 #define ZARKEL_LIBRARY_WIN32_DX9_GRAPHICS2D_H
 
 #include <d3d9.h>
-#include <windows.h>
+#include "library/win32/win32_api.h"
 
 #include "library/graphics.h"
+#include "library/win32/d3dx90_font.h"
 #include "library/win32/dx9_graphics.h"
-
-struct ID3DXFont;
 
 // Drawing shared by the screen and render-image contexts; the differences
 // are the flags passed at construction and the overridden operations.
@@ -47,7 +49,7 @@ public:
                               int degrees, uint32 flags) override;
 
     // The D3DX font object of the current font, or null.
-    ID3DXFont* CurrentD3DXFont();
+    D3DX90Font* CurrentD3DXFont();
     int VertexCapacity() const { return vertexCapacity; }
     // The back buffer after a device reset (the screen context's target).
     void SetTarget(IDirect3DSurface9* surface) { target = surface; }
@@ -66,10 +68,8 @@ public:
 
 protected:
     // `screen`: guards point-form text and sets the sticky LINEAR filter on
-    // whole-image draws; `sourceEdgePlusOne`: the screen's +1 on the far
-    // texture edges of source-rectangle draws; `checkRectDraw`: a failed
-    // DrawRect submission throws.
-    DX9TargetGraphics2D(IDirect3DDevice9* device, bool screen, bool sourceEdgePlusOne, bool checkRectDraw);
+    // whole-image draws; `checkRectDraw`: a failed DrawRect submission throws.
+    DX9TargetGraphics2D(IDirect3DDevice9* device, bool screen, bool checkRectDraw);
 
     // Brings the vertex format, and the fill mode when `fill` is not 0, to
     // what a call needs, setting each only when it differs.
@@ -78,13 +78,15 @@ protected:
     bool CanDraw() const { return !clipEmpty; }
     void DrawText(const chr* text, const Rect& rect, uint32 flags);
     void DrawTextAt(const chr* text, const Point& point, uint32 flags);
-    // Builds the image quad (corners relative to the pivot when `turn`) and
-    // draws it with the orientation and blend of `flags`.
-    void DrawImageQuad(Image* image, float uL, float uR, float vT, float vB, float x0, float y0, float x1, float y1,
-                       bool turn, int degrees, float originX, float originY, uint32 flags, bool setLinear);
+    // Builds the quad of the source rectangle `source` (texels of the image)
+    // over (x0, y0)-(x1, y1) (corners relative to the pivot when `turn`,
+    // then turned and moved to the origin) and draws it with the orientation
+    // and blend of `flags`. Positions are offset by half a pixel; an axis not
+    // drawn 1:1 has its texture rectangle pulled in (see the .cpp).
+    void DrawImageQuad(Image* image, const Rect& source, float x0, float y0, float x1, float y1, bool turn, int degrees,
+                       float originX, float originY, uint32 flags, bool setLinear);
 
     bool screen;
-    bool sourceEdgePlusOne;
     bool checkRectDraw;
     bool clipEmpty = false;  // SetClip found no overlap with the target
     Rect emptyClip;

@@ -7,13 +7,11 @@
 #include "library/graphics.h"
 
 #if __has_include("library/win32/dx9_font.h")
-#include <d3dx9.h>
-
 #include "library/win32/dx9_font.h"
 #define ZK_HAVE_DX9_FONT 1
 
 // A font of another kind (a test's fake) has no D3DX object: it draws nothing.
-inline ID3DXFont* D3DXFontOf(Font* font) {
+inline D3DX90Font* D3DXFontOf(Font* font) {
     DX9Font* dx9 = dynamic_cast<DX9Font*>(font);
     return dx9 ? dx9->d3dxFont : nullptr;
 }
@@ -22,8 +20,8 @@ inline void AttachFontToSurface(Font* font, IDirect3DSurface9* surface) {
 }
 #else
 #define ZK_HAVE_DX9_FONT 0
-struct ID3DXFont;
-inline ID3DXFont* D3DXFontOf(Font*) { return nullptr; }
+#include "library/win32/d3dx90_font.h"
+inline D3DX90Font* D3DXFontOf(Font*) { return nullptr; }
 inline void AttachFontToSurface(Font*, IDirect3DSurface9*) {}
 #endif
 

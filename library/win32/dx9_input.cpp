@@ -1,6 +1,6 @@
 #include "library/win32/dx9_input.h"
 
-#include <windows.h>
+#include "library/win32/win32_api.h"
 
 #include <algorithm>
 #include <cstring>

@@ -10,6 +10,8 @@
 #ifndef ZARKEL_LIBRARY_WIN32_DX9_INPUT_H
 #define ZARKEL_LIBRARY_WIN32_DX9_INPUT_H
 
+#include "library/win32/win32_api.h"
+
 #include <dinput.h>
 
 #include "library/input.h"

@@ -3,7 +3,7 @@
 #ifndef ZARKEL_LIBRARY_WIN32_FILE_H
 #define ZARKEL_LIBRARY_WIN32_FILE_H
 
-#include <windows.h>
+#include "library/win32/win32_api.h"
 
 #include "library/types.h"
 

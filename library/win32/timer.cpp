@@ -1,6 +1,6 @@
 #include "library/win32/timer.h"
 
-#include <windows.h>
+#include "library/win32/win32_api.h"
 
 void PerformanceTimer::Initialize() {
     LARGE_INTEGER frequency;

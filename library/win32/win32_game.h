@@ -5,7 +5,7 @@
 #ifndef ZARKEL_LIBRARY_WIN32_WIN32_GAME_H
 #define ZARKEL_LIBRARY_WIN32_WIN32_GAME_H
 
-#include <windows.h>
+#include "library/win32/win32_api.h"
 
 #include "library/game.h"
 #include "library/text.h"

@@ -2,7 +2,7 @@
 #ifndef ZARKEL_LIBRARY_WIN32_WIN32_MUTEX_H
 #define ZARKEL_LIBRARY_WIN32_WIN32_MUTEX_H
 
-#include <windows.h>
+#include "library/win32/win32_api.h"
 
 #include "library/mutex.h"
 #include "library/text.h"

@@ -4,7 +4,7 @@
 #ifndef ZARKEL_LIBRARY_WIN32_WIN32_THREAD_H
 #define ZARKEL_LIBRARY_WIN32_WIN32_THREAD_H
 
-#include <windows.h>
+#include "library/win32/win32_api.h"
 
 #include <atomic>
 

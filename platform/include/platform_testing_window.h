@@ -6,9 +6,11 @@
 
 #include "windef.h"
 
-// Headless: windows get no SDL window (nothing on screen), everything else is
-// the same. Decided at the first use (no display means headless); a test may
-// force it before it creates a window.
+// Headless: windows get no SDL window (nothing on screen), no sound device is
+// opened, everything else is the same. Off unless asked for: by this call
+// before the first window or device, or by ZARKEL_HEADLESS=1 in the
+// environment (set for every test by CTest). Without it the stand-in needs a
+// display; with none, creating a window fails.
 void PlatformTestingSetHeadless(BOOL headless);
 BOOL PlatformTestingIsHeadless(void);
 

@@ -12,15 +12,15 @@
 
 #include "e2e/demo_archive.h"
 #include "e2e/game_runner.h"
-#include "game/ability_manager.h"
-#include "game/animated_cursor.h"
-#include "game/avatar_database.h"
-#include "game/engine.h"
-#include "game/globals.h"
-#include "game/in_game_console.h"
-#include "game/option_screen.h"
-#include "game/screen_manager.h"
-#include "game/sound_manager_ex.h"
+#include "game/avatars/ability_manager.h"
+#include "game/avatars/avatar_database.h"
+#include "game/base/globals.h"
+#include "game/battle/engine.h"
+#include "game/data/animated_cursor.h"
+#include "game/data/sound_manager_ex.h"
+#include "game/screens/in_game_console.h"
+#include "game/screens/option_screen.h"
+#include "game/screens/screen_manager.h"
 #include "library/geometry.h"
 #include "library/gui_control.h"
 #include "library/gui_manager.h"
@@ -186,10 +186,12 @@ TEST(GameStart, LogoTilesCoverTheScreenAfterTheLoadingText) {
 
     // The logo's tiles are the calls whose quads are 64 pixels wide (or the
     // 800 - 12 x 64 = 32-pixel last column), on a grid from (0, 0).
+    // Image quads lie half a pixel up and left of the pixels they cover.
     Box logo;
     int tiles = 0;
     size_t firstTile = calls.size();
     for (size_t i = 0; i < calls.size(); ++i) {
+        for (PlatformTestingVertex& v : calls[i].vertices) v.x += 0.5f, v.y += 0.5f;
         Box quad;
         for (const PlatformTestingVertex& v : calls[i].vertices) quad.Add(v);
         float w = quad.right - quad.left, h = quad.bottom - quad.top;
@@ -382,7 +384,7 @@ TEST(GameInstance, SecondInstanceExitsWithOneAndShowsNothing) {
     EXPECT_TRUE(AllServicesGone());
 
     // The program itself, as a second process.
-    std::string command = "cd " + std::string(ZARKEL_DEMO_DIR) + " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+    std::string command = "cd " + std::string(ZARKEL_DEMO_DIR) + " && ZARKEL_HEADLESS=1 " +
                           std::string(ZARKEL_BINARY_DIR) + "/zarkel 2>&1";
     FILE* p = popen(command.c_str(), "r");
     ASSERT_NE(p, nullptr);
@@ -407,9 +409,8 @@ TEST(GameInstance, ProgramShowsADamagedArchiveInTheErrorBoxAndExitsWithZero) {
     ASSERT_TRUE(archive.Damage("tivrunquay_title.bmp"));
     const std::string& dir = archive.Write();
     TempDir runtime;
-    std::string command = "cd " + dir + " && XDG_RUNTIME_DIR=" + runtime.Path() +
-                          " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + std::string(ZARKEL_BINARY_DIR) +
-                          "/zarkel 2>&1";
+    std::string command = "cd " + dir + " && XDG_RUNTIME_DIR=" + runtime.Path() + " ZARKEL_HEADLESS=1 " +
+                          std::string(ZARKEL_BINARY_DIR) + "/zarkel 2>&1";
     FILE* p = popen(command.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string output;
@@ -424,5 +425,36 @@ TEST(GameInstance, ProgramShowsADamagedArchiveInTheErrorBoxAndExitsWithZero) {
                             "resource_manager"))
         << output;
 }
+
+// Headless is only for tests: the program started where nothing can be
+// shown reports that its window could not be made and ends, instead of
+// playing unseen.
+class ProgramWithoutDisplay : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ProgramWithoutDisplay, ShowsTheWindowErrorAndEnds) {
+    TempDir runtime;
+    std::string command = "cd " + std::string(ZARKEL_DEMO_DIR) + " && env -u ZARKEL_HEADLESS -u DISPLAY " +
+                          "-u WAYLAND_DISPLAY XDG_RUNTIME_DIR=" + runtime.Path() + " " + GetParam() + " " +
+                          std::string(ZARKEL_BINARY_DIR) + "/zarkel 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string output;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, p)) output += buffer;
+    int status = pclose(p);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_FALSE(output.empty());
+    EXPECT_EQ(output.back(), '\n');
+    EXPECT_TRUE(
+        IsErrorText(output.substr(0, output.size() - 1), "ERROR: CreateWindow() failed", "library/win32/win32_game"))
+        << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Environments, ProgramWithoutDisplay,
+                         ::testing::Values("",                             // no display at all
+                                           "ZARKEL_HEADLESS=0",            // headless asked off
+                                           "SDL_VIDEODRIVER=dummy",        // SDL's invisible driver
+                                           "SDL_VIDEODRIVER=offscreen"));  // the same
 
 }  // namespace

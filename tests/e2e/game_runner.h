@@ -25,7 +25,7 @@
 #include <string>
 #include <thread>
 
-#include "game/game_app.h"
+#include "game/app/game_app.h"
 #include "support/temp_dir.h"
 
 class GameRunner {

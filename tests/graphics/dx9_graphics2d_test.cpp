@@ -2,6 +2,7 @@
 // states, and every operation a class does not support.
 #include <math.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "graphics/graphics_fixture.h"
@@ -21,6 +22,8 @@ std::vector<XY> Positions(const PlatformTestingDrawCall& c) {
 }
 bool operator==(const XY& a, const XY& b) { return a.x == b.x && a.y == b.y; }
 std::ostream& operator<<(std::ostream& os, const XY& p) { return os << "(" << p.x << ", " << p.y << ")"; }
+
+const Point P1(1, 1);
 
 class ContextTest : public GraphicsTest {
 protected:
@@ -118,24 +121,24 @@ TEST_F(ContextTest, FillPolygonGrowsItsBufferOnlyToTheLargestCount) {
     image->UnacquireGraphics();
 }
 
-TEST_F(ContextTest, SourceRectangleOnA32TextureSpans17Or16Texels) {
+// Image quads sit half a pixel up and left of their pixel box, so that each
+// pixel centre samples a texel centre; a 1:1 source rectangle spans exactly
+// its own texels on both contexts.
+TEST_F(ContextTest, SourceRectangleSpansItsOwnTexelsOnBothContexts) {
     DX9XImage* big = static_cast<DX9XImage*>(device.CreateImage(32, 32, 0, 0));
-    struct Side {
-        bool screen;
-        float edge;
-    } sides[] = {{true, 17.0f / 32.0f}, {false, 16.0f / 32.0f}};
-    for (const Side& s : sides) {
+    for (bool onScreen : {true, false}) {
         Graphics* target = image->AcquireGraphics();
-        Graphics2D* g = s.screen ? Begin() : target->AcquireGraphics2D();
+        Graphics2D* g = onScreen ? Begin() : target->AcquireGraphics2D();
         PlatformTestingRecordDraws(TRUE);
-        g->DrawImage(big, Rect(0, 0, 16, 16), Point(1, 1), 0);
+        g->DrawImage(big, Rect(4, 0, 16, 8), Point(1, 1), 0);
         ASSERT_EQ(1u, Calls().size());
         const std::vector<PlatformTestingVertex>& v = Calls()[0].vertices;
-        EXPECT_EQ(s.edge, v[3].u);  // top-right
-        EXPECT_EQ(s.edge, v[0].v);  // bottom-left
-        EXPECT_EQ(0.0f, v[1].u);
-        EXPECT_EQ((std::vector<XY>{{1, 17}, {1, 1}, {17, 17}, {17, 1}}), Positions(Calls()[0]));
-        if (s.screen) End();
+        EXPECT_EQ(4.0f / 32.0f, v[1].u);  // top-left
+        EXPECT_EQ(0.0f, v[1].v);
+        EXPECT_EQ(20.0f / 32.0f, v[3].u);  // top-right
+        EXPECT_EQ(8.0f / 32.0f, v[0].v);   // bottom-left
+        EXPECT_EQ((std::vector<XY>{{0.5f, 8.5f}, {0.5f, 0.5f}, {16.5f, 8.5f}, {16.5f, 0.5f}}), Positions(Calls()[0]));
+        if (onScreen) End();
         else target->UnacquireGraphics2D();
         image->UnacquireGraphics();
     }
@@ -150,13 +153,14 @@ TEST_F(ContextTest, OrientationsPermuteTheSourceCorners) {
         {TL, TR, BL, BR}, {BL, TL, BR, TR}, {BR, BL, TR, TL}, {TR, BR, TL, BL},
         {TR, TL, BR, BL}, {TL, BL, TR, BR}, {BL, BR, TL, TR}, {BR, TR, BL, TL},
     };
-    // Source (4, 2, 8, 4) of the 32 x 16 texture.
-    const float uL = 4 / 32.0f, uR = 12 / 32.0f, vT = 2 / 16.0f, vB = 6 / 16.0f;
+    // Source (4, 2, 8, 8) of the 32 x 16 texture drawn 1:1, so that every
+    // orientation maps texels to pixels one to one and nothing is pulled in.
+    const float uL = 4 / 32.0f, uR = 12 / 32.0f, vT = 2 / 16.0f, vB = 10 / 16.0f;
     const float cu[4] = {uL, uR, uL, uR}, cv[4] = {vT, vT, vB, vB};
     Graphics2D* g = Begin();
     for (int o = 0; o < 8; ++o) {
         PlatformTestingRecordDraws(TRUE);
-        g->DrawScaleImage(image, Rect(4, 2, 8, 4), Rect(0, 0, 16, 8), (uint32)o);
+        g->DrawScaleImage(image, Rect(4, 2, 8, 8), Rect(0, 0, 8, 8), (uint32)o);
         ASSERT_EQ(1u, Calls().size());
         const std::vector<PlatformTestingVertex>& v = Calls()[0].vertices;
         // Submitted order: bottom-left, top-left, bottom-right, top-right.
@@ -165,9 +169,60 @@ TEST_F(ContextTest, OrientationsPermuteTheSourceCorners) {
             EXPECT_EQ(cu[table[o][corner]], v[at[corner]].u) << "orientation " << o << " corner " << corner;
             EXPECT_EQ(cv[table[o][corner]], v[at[corner]].v) << "orientation " << o << " corner " << corner;
         }
-        EXPECT_EQ((std::vector<XY>{{0, 8}, {0, 0}, {16, 8}, {16, 0}}), Positions(Calls()[0]));
+        EXPECT_EQ((std::vector<XY>{{-0.5f, 7.5f}, {-0.5f, -0.5f}, {7.5f, 7.5f}, {7.5f, -0.5f}}), Positions(Calls()[0]));
     }
     End();
+}
+
+// An axis not drawn 1:1 keeps its samples inside the source rectangle: its
+// texture edges move in by half a texel under a filtering sampler, by 1/64
+// under POINT. Source (4, 2, 8, 4) of the 32 x 16 texture.
+TEST_F(ContextTest, AxesNotDrawnOneToOnePullTheirTextureEdgesIn) {
+    struct Case {
+        const char* what;
+        std::function<void(Graphics2D*, Image*)> draw;
+        bool pullU, pullV;
+    } cases[] = {
+        {"1:1", [](Graphics2D* g, Image* i) { g->DrawScaleImage(i, Rect(4, 2, 8, 4), Rect(3, 3, 8, 4), 0); }, false,
+         false},
+        {"wider", [](Graphics2D* g, Image* i) { g->DrawScaleImage(i, Rect(4, 2, 8, 4), Rect(3, 3, 16, 4), 0); }, true,
+         false},
+        {"taller", [](Graphics2D* g, Image* i) { g->DrawScaleImage(i, Rect(4, 2, 8, 4), Rect(3, 3, 8, 9), 6); }, false,
+         true},
+        {"quarter turn squeezes both",
+         [](Graphics2D* g, Image* i) { g->DrawScaleImage(i, Rect(4, 2, 8, 4), Rect(3, 3, 8, 4), 1); }, true, true},
+        {"quarter turn in the turned box",
+         [](Graphics2D* g, Image* i) { g->DrawScaleImage(i, Rect(4, 2, 8, 4), Rect(3, 3, 4, 8), 3); }, false, false},
+        {"turned by 0", [](Graphics2D* g, Image* i) { g->DrawRotateImage(i, Rect(4, 2, 8, 4), P1, P1, 360, 0); },
+         false, false},
+        {"turned", [](Graphics2D* g, Image* i) { g->DrawRotateImage(i, Rect(4, 2, 8, 4), P1, P1, 30, 0); }, true,
+         true},
+        {"scaled and turned",
+         [](Graphics2D* g, Image* i) { g->DrawScaleRotateImage(i, Rect(4, 2, 8, 4), Rect(9, 9, 8, 4), P1, 45, 0); },
+         true, true},
+    };
+    for (DWORD filter : {D3DTEXF_POINT, D3DTEXF_LINEAR}) {
+        const float inset = filter == D3DTEXF_POINT ? 1.0f / 64.0f : 0.5f;
+        Graphics2D* g = Begin();
+        device.device->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+        device.device->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+        for (const Case& c : cases) {
+            PlatformTestingRecordDraws(TRUE);
+            c.draw(g, image);
+            ASSERT_EQ(1u, Calls().size());
+            float uMin = 1, uMax = 0, vMin = 1, vMax = 0;
+            for (const PlatformTestingVertex& v : Calls()[0].vertices) {
+                uMin = std::min(uMin, v.u), uMax = std::max(uMax, v.u);
+                vMin = std::min(vMin, v.v), vMax = std::max(vMax, v.v);
+            }
+            const float du = c.pullU ? inset : 0.0f, dv = c.pullV ? inset : 0.0f;
+            EXPECT_FLOAT_EQ((4 + du) / 32.0f, uMin) << c.what << " filter " << filter;
+            EXPECT_FLOAT_EQ((12 - du) / 32.0f, uMax) << c.what << " filter " << filter;
+            EXPECT_FLOAT_EQ((2 + dv) / 16.0f, vMin) << c.what << " filter " << filter;
+            EXPECT_FLOAT_EQ((6 - dv) / 16.0f, vMax) << c.what << " filter " << filter;
+        }
+        End();
+    }
 }
 
 TEST_F(ContextTest, RotationUses314AndTheSignedRemainder) {
@@ -180,18 +235,20 @@ TEST_F(ContextTest, RotationUses314AndTheSignedRemainder) {
     g->DrawScaleRotateImage(image, Rect(0, 0, 20, 10), Rect(7, 9, 40, 20), Point(0, 0), 0, 0);
     End();
     ASSERT_EQ(5u, Calls().size());
-    EXPECT_EQ((std::vector<XY>{{90, 105}, {90, 95}, {110, 105}, {110, 95}}), Positions(Calls()[0]));
+    // Every quad sits half a pixel up and left of the box it covers.
+    EXPECT_EQ((std::vector<XY>{{89.5f, 104.5f}, {89.5f, 94.5f}, {109.5f, 104.5f}, {109.5f, 94.5f}}),
+              Positions(Calls()[0]));
     // -450 leaves -90: a = +1.57, the same turn as -90 ...
     EXPECT_EQ(Positions(Calls()[2]), Positions(Calls()[1]));
     // ... which is clockwise on the screen: the top-right corner (10, -5)
     // from the pivot goes to about (5, 10).
-    EXPECT_NEAR(105.0f, Calls()[1].vertices[3].x, 0.02f);
-    EXPECT_NEAR(110.0f, Calls()[1].vertices[3].y, 0.02f);
+    EXPECT_NEAR(104.5f, Calls()[1].vertices[3].x, 0.02f);
+    EXPECT_NEAR(109.5f, Calls()[1].vertices[3].y, 0.02f);
     // 270 turns by -4.71 radians, which is not the same as +1.57.
     EXPECT_NE(Positions(Calls()[1]), Positions(Calls()[3]));
     float a = (float)(-(double)(270 % 360) * 3.14 / 180.0);
-    EXPECT_EQ(100.0f + (10.0f * cosf(a) - (-5.0f) * sinf(a)), Calls()[3].vertices[3].x);
-    EXPECT_EQ((std::vector<XY>{{7, 29}, {7, 9}, {47, 29}, {47, 9}}), Positions(Calls()[4]));
+    EXPECT_EQ(100.0f + (10.0f * cosf(a) - (-5.0f) * sinf(a)) - 0.5f, Calls()[3].vertices[3].x);
+    EXPECT_EQ((std::vector<XY>{{6.5f, 28.5f}, {6.5f, 8.5f}, {46.5f, 28.5f}, {46.5f, 8.5f}}), Positions(Calls()[4]));
 }
 
 TEST_F(ContextTest, BrightenFlagBlendsForOneCallAndHighFlagBitsAreIgnored) {
@@ -212,7 +269,7 @@ TEST_F(ContextTest, BrightenFlagBlendsForOneCallAndHighFlagBitsAreIgnored) {
         EXPECT_EQ(Calls()[0].vertices[k].u, Calls()[2].vertices[k].u);
         EXPECT_EQ(Calls()[0].vertices[k].v, Calls()[2].vertices[k].v);
     }
-    EXPECT_EQ(3.0f, Calls()[2].vertices[1].x);
+    EXPECT_EQ(2.5f, Calls()[2].vertices[1].x);  // pixel column 3
     DWORD src = 0, dst = 0;
     device.device->GetRenderState(D3DRS_SRCBLEND, &src);
     device.device->GetRenderState(D3DRS_DESTBLEND, &dst);

@@ -115,16 +115,17 @@ TEST_F(GoldenTest, EightOrientationsOfATwoByTwoImage) {
     device.ReleaseImage(image);
 }
 
-// Axes that run backwards start at the far edge: u = 1.0 wraps to texel 0.
-TEST_F(GoldenTest, MirroredAndTurnedStripStartAtTheFarEdge) {
+// Axes that run backwards start at the far edge's own texel: nothing wraps
+// in from the other side of the texture.
+TEST_F(GoldenTest, MirroredAndTurnedStripsShowOnlyTheirOwnTexels) {
     Image* image = MakeImage(2, 1, {R, B});
     g->DrawScaleImage(image, Rect(0, 0, 2, 1), Rect(0, 0, 8, 4), 4);
     g->DrawScaleImage(image, Rect(0, 0, 2, 1), Rect(0, 5, 8, 4), 1);
     EXPECT_TRUE(golden::Match("orientation_4_and_1", Top(8, 9),
-                              golden::FromText({"rbbbbrrr",
-                                                "rbbbbrrr",
-                                                "rbbbbrrr",
-                                                "rbbbbrrr",
+                              golden::FromText({"bbbbrrrr",
+                                                "bbbbrrrr",
+                                                "bbbbrrrr",
+                                                "bbbbrrrr",
                                                 "........",
                                                 "rrrrrrrr",
                                                 "rrrrrrrr",
@@ -188,16 +189,16 @@ TEST_F(GoldenTest, TintFadeAndTheBrighteningBlend) {
     device.ReleaseImage(dark);
 }
 
-// The first whole-image draw on the screen switches to LINEAR: each pixel
-// is the mean of its texel and those left, above and above-left.
-TEST_F(GoldenTest, WholeImageDrawOnTheScreenFiltersLinearly) {
+// The first whole-image draw on the screen switches to LINEAR; at 1:1 each
+// pixel still samples its own texel's centre, so the image comes out as
+// stored.
+TEST_F(GoldenTest, WholeImageDrawOnTheScreenIsExactUnderLinear) {
     std::vector<uint32_t> texels(16, K);
     texels[1 * 4 + 1] = W;
     Image* image = MakeImage(4, 4, texels);
     g->DrawImage(image, Point(0, 0), 0);
-    const std::map<char, uint32_t> legend = {{'.', K}, {'q', 0xFF404040}};
     EXPECT_TRUE(golden::Match("linear_whole_image", Top(5, 5),
-                              golden::FromText({".....", ".qq..", ".qq..", ".....", "....."}, legend)));
+                              golden::FromText({".....", ".w...", ".....", ".....", "....."}, kLegend)));
     device.ReleaseImage(image);
 }
 

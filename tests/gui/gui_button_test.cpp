@@ -12,7 +12,7 @@ namespace {
 typedef std::vector<std::string> Log;
 const int kNo = kGuiNotHandled;
 
-// Events: "down", "up" (mouse), "enter-down", "enter-up", "key-down" (another
+// Events: "down", "up" (mouse, over the button), "up-outside", "enter-down", "enter-up", "key-down" (another
 // key), "key-up", "x1", "x2", "in", "out", "move".
 struct ButtonCase {
     const char* name;
@@ -30,6 +30,8 @@ TEST_P(ButtonStates, FollowEvents) {
     const ButtonCase& c = GetParam();
     LogListener log;
     Button button(1, nullptr, nullptr, nullptr, nullptr);
+    button.SetWidth(20);
+    button.SetHeight(10);
     log.Watch(&button, "b");  // mouse and key listeners must stay silent
     button.SetListener(&log);
     button.SetToggle(c.toggle);
@@ -39,6 +41,7 @@ TEST_P(ButtonStates, FollowEvents) {
         int r = 0;
         if (e == "down") r = button.OnMouseDown(1, 1, 2);
         if (e == "up") r = button.OnMouseUp(1, 1, 2);
+        if (e == "up-outside") r = button.OnMouseUp(21, 5, 2);
         if (e == "enter-down") r = button.OnKeyDown(kScanEnter);
         if (e == "enter-up") r = button.OnKeyUp(kScanEnter);
         if (e == "key-down") r = button.OnKeyDown(0x9C);  // keypad Enter is another key
@@ -62,6 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonCase{"Click", false, true, {"down", "up"}, {kNo, kNo}, {1, 0}, {"b.Pressed", "b.Released"}},
         ButtonCase{"ToggleClickedTwice", true, true, {"down", "up", "down", "up"}, {kNo, kNo, kNo, kNo},
                    {0, 1, 1, 0}, {"b.Pressed", "b.Released", "b.Pressed", "b.Released"}},
+        ButtonCase{"ReleasedOutsideOnlyEndsThePress", false, true, {"down", "up-outside"}, {kNo, kNo}, {1, 0},
+                   {"b.Pressed"}},
+        ButtonCase{"ToggleReleasedOutsideKeepsItsState", true, true, {"down", "up-outside"}, {kNo, kNo}, {0, 0},
+                   {"b.Pressed"}},
         ButtonCase{"Enter", false, true, {"enter-down", "enter-up"}, {kNo, 0}, {1, 0}, {"b.Pressed", "b.Released"}},
         ButtonCase{"ToggleEnter", true, true, {"enter-down", "enter-up"}, {kNo, 0}, {0, 1}, {"b.Pressed", "b.Released"}},
         ButtonCase{"OtherKeysIgnored", false, true, {"key-down", "key-up"}, {kNo, kNo}, {0, 0}, {}},

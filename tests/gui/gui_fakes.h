@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "library/graphics.h"
-#include "support/null_graphics.h"
 #include "library/gui_button.h"
 #include "library/gui_control.h"
+#include "support/null_graphics.h"
 
 class FakeImage : public Image {
 public:

@@ -290,12 +290,14 @@ TEST_F(GuiLayers, ReplacedLayerIsForgotten) {
     EXPECT_EQ(log.Take(), (Log{"dialog.Move 250,180", "dialog.Up 250,180 b0"}));
 }
 
-TEST_F(GuiLayers, ReleaseOutsideTheDialogReleasesTheButton) {
+// Sliding off a button before letting go cancels the click: the press ends,
+// but the button's listener hears no release.
+TEST_F(GuiLayers, ReleaseOutsideTheDialogEndsThePressWithoutAClick) {
     gui.OnMouseDown(120, 115, 0);
     EXPECT_TRUE(close->IsPressed());
     gui.OnMouseUp(700, 500, 0);
     EXPECT_FALSE(close->IsPressed());
-    EXPECT_EQ(log.Take(), (Log{"close.Pressed", "close.Released"}));
+    EXPECT_EQ(log.Take(), (Log{"close.Pressed"}));
     // A later click elsewhere in the dialog is not the button's.
     gui.OnMouseDown(700, 500, 0);
     gui.OnMouseUp(250, 180, 0);

@@ -3,25 +3,33 @@
 // with Up / Down, charges the gauge with Space held for a number of frames
 // and releases, then waits for the turn to pass. The battle ends when one
 // team is left; the credits screen then ends the program on a key release.
+//
+// The run leaves a fingerprint of where the battle ended: a hash of the last
+// frame presented while the in-game console was the current screen, and the
+// final state of the turn queue and of every combatant. It is printed and
+// written to "battle_fingerprint.txt" in the build folder, so that two
+// revisions that must play alike can be compared (scripts/battle-fingerprint).
 #include <dinput.h>
 #include <gtest/gtest.h>
 #include <platform_testing.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "e2e/game_runner.h"
-#include "game/avatar.h"
-#include "game/avatar_list.h"
-#include "game/bullet.h"
-#include "game/bullet_manager.h"
-#include "game/bullet_movements.h"
-#include "game/engine.h"
-#include "game/globals.h"
-#include "game/screen_manager.h"
+#include "game/avatars/avatar.h"
+#include "game/avatars/avatar_list.h"
+#include "game/base/globals.h"
+#include "game/battle/engine.h"
+#include "game/battle/turn_queue.h"
+#include "game/bullets/bullet.h"
+#include "game/bullets/bullet_manager.h"
+#include "game/bullets/bullet_movements.h"
+#include "game/screens/screen_manager.h"
 #include "library/gui_manager.h"
 
 namespace {
@@ -58,6 +66,65 @@ struct Shot {
     bool seen = false;
 };
 
+// FNV-1a, 64 bits, over 32-bit words taken low byte first.
+class Fnv1a {
+public:
+    void Add(uint32_t word) {
+        for (int i = 0; i < 4; i++) {
+            hash ^= (word >> (8 * i)) & 0xff;
+            hash *= 0x100000001b3ull;
+        }
+    }
+    uint64_t hash = 0xcbf29ce484222325ull;
+};
+
+// The end of the battle in one line: the last battle frame and the final
+// state of the queue and of each combatant.
+class BattleFingerprint {
+public:
+    // After a pass in which the in-game console was current: that pass's
+    // frame and the battle state replace the ones kept so far.
+    void Capture(int pass, Engine* e) {
+        std::vector<uint32_t> argb;
+        int w = 0, h = 0;
+        if (!PlatformTestingGetPresentedFrame(&argb, &w, &h)) return;
+        Fnv1a f;
+        f.Add(uint32_t(w));
+        f.Add(uint32_t(h));
+        for (uint32_t p : argb) f.Add(p);
+        char line[160];
+        std::snprintf(line, sizeof line, "pass %d frame %dx%d %016llx", pass, w, h, (unsigned long long)f.hash);
+        text = line;
+        if (e->turnQueue) {
+            const TurnQueue* q = e->turnQueue;
+            std::snprintf(line, sizeof line, " | state %d result %d turns %d live %d", int(e->turnState),
+                          int(q->result), int(q->turnsTaken), int(q->liveCount));
+            text += line;
+        }
+        AvatarList* list = e->avatars;
+        for (int i = 0; list && i < list->Count(); i++) {
+            Avatar* a = list->Get(i);
+            if (!a) continue;
+            bool alive = a->GetCurrentState() != kAvatarDead;
+            std::snprintf(line, sizeof line, " | %d team %d hp %d mana %d %s at %d,%d", i, int(a->profile.team),
+                          int(a->hp), int(a->mana), alive ? "alive" : "dead", int(a->x), int(a->y));
+            text += line;
+        }
+    }
+
+    // Prints the line and writes it to `path`; false when the file cannot be written.
+    bool Report(const std::string& path) const {
+        std::printf("battle fingerprint: %s\n", text.c_str());
+        std::fflush(stdout);
+        FILE* out = std::fopen(path.c_str(), "w");
+        if (!out) return false;
+        std::fprintf(out, "%s\n", text.c_str());
+        return std::fclose(out) == 0;
+    }
+
+    std::string text;
+};
+
 class BattlePlayer {
 public:
     static constexpr int kAimDegrees = 45;
@@ -78,6 +145,7 @@ public:
             return;
         }
         if (!e || !e->avatars) return;
+        if (g_screenManager && g_screenManager->IsInGame()) fingerprint.Capture(pass, e);
         TrackShot(e);
         int state = e->turnState;
         if (state == BattleOver) battleOver = true;
@@ -100,6 +168,7 @@ public:
     bool battleOver = false;
     int shots = 0;
     std::vector<std::string> trace;
+    BattleFingerprint fingerprint;
 
 private:
     void TrackShot(Engine* e) {
@@ -189,6 +258,8 @@ TEST(DemoBattle, PlayedByHandToTheCreditsEndsWithExitCodeZero) {
     EXPECT_GE(player.creditsPass, 0);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.messageBoxes, 0) << run.messageBoxText;
+    EXPECT_FALSE(player.fingerprint.text.empty()) << "no battle frame was presented";
+    EXPECT_TRUE(player.fingerprint.Report(ZARKEL_BINARY_DIR "/battle_fingerprint.txt"));
     if (HasFailure()) {
         for (const std::string& line : player.trace) std::fprintf(stderr, "%s\n", line.c_str());
         std::fprintf(stderr, "passes %d, shots %d\n", run.passes, player.shots);

@@ -283,6 +283,38 @@ TEST(RasterCoverage, LineStripDrawsEachInnerVertexOnceAndLastPixelIsAState) {
                               golden::FromText({"hhhhh", "....h", "xxx.h"}, {{'.', K}, {'h', H}, {'x', W}})));
 }
 
+// A clear of a viewport writes the colour's bytes in the box and nothing
+// else, in every format (odd widths; 16-bit colours whose two bytes differ).
+TEST(RasterCoverage, ClearWritesTheViewportBoxInEveryFormat) {
+    struct Case {
+        D3DFORMAT format;
+        std::vector<uint8_t> colour, black;  // 0xFF204060 and 0xFF000000 as stored
+    };
+    const Case cases[] = {
+        {D3DFMT_A8R8G8B8, {0x60, 0x40, 0x20, 0xFF}, {0, 0, 0, 0xFF}},
+        {D3DFMT_X8R8G8B8, {0x60, 0x40, 0x20, 0xFF}, {0, 0, 0, 0xFF}},
+        {D3DFMT_R8G8B8, {0x60, 0x40, 0x20}, {0, 0, 0}},
+        {D3DFMT_R5G6B5, {0x0C, 0x22}, {0, 0}},     // 00100 010000 01100
+        {D3DFMT_X1R5G5B5, {0x0C, 0x91}, {0, 0x80}},  // 1 00100 01000 01100
+    };
+    for (const Case& c : cases) {
+        RasterDevice d(13, 7, c.format);
+        d.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        D3DVIEWPORT9 vp{3, 2, 7, 4, 0, 1};
+        d.dev->SetViewport(&vp);
+        d.dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF204060, 1.0f, 0);
+        std::vector<uint8_t> bytes = d.Bytes();
+        const size_t bpp = c.colour.size(), pitch = bytes.size() / 7;
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 13; ++x) {
+                bool inside = x >= 3 && x < 10 && y >= 2 && y < 6;
+                std::vector<uint8_t> got(bytes.begin() + (long)(y * pitch + x * bpp),
+                                         bytes.begin() + (long)(y * pitch + (x + 1) * bpp));
+                EXPECT_EQ(inside ? c.colour : c.black, got) << "format " << c.format << " at " << x << ", " << y;
+            }
+    }
+}
+
 TEST(RasterCoverage, ViewportScissorsEveryPrimitive) {
     RasterDevice d(6, 6, D3DFMT_X8R8G8B8);
     D3DVIEWPORT9 vp{1, 2, 3, 2, 0, 1};
@@ -319,6 +351,11 @@ struct AgreementCase {
     float subTexel = 0;
     bool blendOff = false;  // ALPHABLENDENABLE FALSE: sources are stored
     int stretch = 1;        // target and shapes this many times wider: spans past 64 pixels
+    // Quads moved by -0.5 as Direct3D 9 programs map texels to pixels; every
+    // other one sent with its strip corners in the transposed order, and
+    // every third one with its last corner's u bent off the plane.
+    bool halfPixel = false;
+    bool lines = false;  // lines and strips instead of quads or triangles
 };
 
 void PrintTo(const AgreementCase& c, std::ostream* os) { *os << c.name; }
@@ -342,9 +379,16 @@ std::vector<uint8_t> DrawAgreementScene(const AgreementCase& c, bool reference) 
     }
     IDirect3DTexture9* t = nullptr;
     if (c.textured) {
+        // Runs of eight texels all transparent, all opaque, or mixed.
         std::vector<uint32_t> texels(16 * 8);
         Lcg g{7};
-        for (uint32_t& px : texels) px = (g.Next(4) == 0 ? 0x00000000u : (g.Next(2) ? 0xFF000000u : 0x80000000u)) | g.Next(0x1000000);
+        uint32_t run = 0;
+        for (size_t k = 0; k < texels.size(); ++k) {
+            if (k % 8 == 0) run = g.Next(4);
+            uint32_t alpha = run == 0 ? 0u : run == 1 ? 0xFF000000u
+                           : g.Next(4) == 0 ? 0u : (g.Next(2) ? 0xFF000000u : 0x80000000u);
+            texels[k] = alpha | g.Next(0x1000000);
+        }
         t = d.Texture(16, 8, c.texture, texels);
         d.dev->SetTexture(0, t);
         DWORD f = c.linear ? D3DTEXF_LINEAR : D3DTEXF_POINT;
@@ -354,7 +398,34 @@ std::vector<uint8_t> DrawAgreementScene(const AgreementCase& c, bool reference) 
     Lcg g{42};
     for (int i = 0; i < 60; ++i) {
         DWORD colour = g.Next(3) == 0 ? 0xFFFFFFFFu : (g.Next(0x100) << 24) | g.Next(0x1000000);
-        if (c.integerQuads) {
+        if (c.lines) {
+            // Opaque, translucent and shaded lines; rows, columns, single
+            // points; ends past the target's edges; strips of three segments.
+            if (g.Next(2)) colour |= 0xFF000000u;
+            float x0 = g.Coord(44) * (float)c.stretch, y0 = g.Coord(36), x1 = g.Coord(44) * (float)c.stretch,
+                  y1 = g.Coord(36);
+            switch (g.Next(5)) {
+            case 0:
+                y1 = y0;
+                break;
+            case 1:
+                x1 = x0;
+                break;
+            case 2:
+                x1 = x0, y1 = y0;
+                break;
+            default:
+                break;
+            }
+            DWORD end = g.Next(4) == 0 ? (0xFF000000u | g.Next(0x1000000)) : colour;
+            d.dev->SetRenderState(D3DRS_LASTPIXEL, g.Next(2));
+            if (g.Next(3) == 0) {
+                d.Draw(D3DPT_LINESTRIP, 3,
+                       {V(x0, y0, colour), V(x1, y1, colour), V(x1, y0, colour), V(x0 + 3, y1 - 2, end)});
+            } else {
+                d.Draw(D3DPT_LINELIST, 1, {V(x0, y0, colour), V(x1, y1, end)});
+            }
+        } else if (c.integerQuads) {
             // Odd widths, 1-pixel and empty boxes, boxes reaching past the edges;
             // texel steps of 1, 2 and -1 per pixel and arbitrary ones.
             int x = (int)g.Next(45) - 4, y = (int)g.Next(37) - 4, w = (int)g.Next(18), h = (int)g.Next(12);
@@ -363,8 +434,21 @@ std::vector<uint8_t> DrawAgreementScene(const AgreementCase& c, bool reference) 
             float scales[] = {1, 2, -1, (float)g.Next(40) / 16.0f * 16.0f / (w ? (float)w : 1.0f)};
             float su = scales[g.Next(4)], sv = scales[g.Next(4)];
             float u1 = u0 + su * (float)w / 16.0f, v1 = v0 + sv * (float)h / 8.0f;
-            d.Quad((float)(x * c.stretch), (float)y, (float)((x + w) * c.stretch), (float)(y + h), colour, u0, v0,
-                   u0 + (u1 - u0) * (float)c.stretch, v1);
+            float x0 = (float)(x * c.stretch), y0 = (float)y, x1 = (float)((x + w) * c.stretch), y1 = (float)(y + h);
+            u1 = u0 + (u1 - u0) * (float)c.stretch;
+            if (!c.halfPixel) {
+                d.Quad(x0, y0, x1, y1, colour, u0, v0, u1, v1);
+                continue;
+            }
+            x0 -= 0.5f, y0 -= 0.5f, x1 -= 0.5f, y1 -= 0.5f;
+            float bend = i % 3 == 2 ? 0.3f / 16.0f : 0.0f;
+            if (i & 1) {
+                d.Draw(D3DPT_TRIANGLESTRIP, 2, {V(x0, y0, colour, u0, v0), V(x1, y0, colour, u1, v0),
+                                                V(x0, y1, colour, u0, v1), V(x1, y1, colour, u1 + bend, v1)});
+            } else {
+                d.Draw(D3DPT_TRIANGLESTRIP, 2, {V(x0, y1, colour, u0, v1), V(x0, y0, colour, u0, v0),
+                                                V(x1, y1, colour, u1, v1), V(x1, y0, colour, u1 + bend, v0)});
+            }
         } else {
             std::vector<Vtx> tri;
             for (int k = 0; k < 3; ++k) {
@@ -402,32 +486,57 @@ TEST_P(RasterAgreement, SpanAndReferencePathsGiveTheSamePixels) {
     EXPECT_EQ(size, FirstDifference(c)) << c.name << ": first differing byte";
 }
 
-// Every fast span (the unrotated kernels and the general one) in every
-// target and texture format, both filters, the three blends the fast paths
-// write out, and samples between texels, on texel centres and at quarters,
-// in spans short and long.
+// Every fast span (the unrotated kernels, the copy runs of one texel per
+// pixel and the general one) in every target and texture format, both
+// filters, the three blends the fast paths write out, and samples between
+// texels, on texel centres and at quarters, in spans short and long. Quads
+// come at whole-pixel positions and moved by half a pixel (LINEAR then samples
+// texel centres at 1:1), clipped by the viewport or not.
 TEST(RasterAgreementSweep, FastSpansMatchTheReferenceInEveryFormatFilterAndBlend) {
     const D3DFORMAT formats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5};
-    const float offsets[] = {0.0f, 0.5f, 0.25f};
+    // Sub-texel offsets of the shape kinds (kind 3 draws triangles).
+    constexpr int kKinds = 6;
+    const float offsets[kKinds] = {0.0f, 0.5f, 0.25f, 0.0f, 0.0f, 0.0f};
     for (D3DFORMAT target : formats)
         for (D3DFORMAT texture : formats)
             for (int linear = 0; linear < 2; ++linear)
                 for (int blend = 0; blend < 3; ++blend)
-                    for (int shape = 0; shape < 8; ++shape) {
-                        // Shapes 4 to 7 repeat 0 to 3 five times wider, where
-                        // R5G6B5 blends go through a buffer of 64 pixels.
-                        if (shape >= 4 && target != D3DFMT_R5G6B5) continue;
-                        int kind = shape % 4;
-                        AgreementCase c{"sweep", target, texture, true, linear == 1, kind < 3, kind == 3,
-                                        blend == 2, kind == 1};
-                        c.subTexel = kind < 3 ? offsets[kind] : 0.0f;
+                    for (int shape = 0; shape < 2 * kKinds; ++shape) {
+                        // Shapes kKinds and up repeat the others five times
+                        // wider, where R5G6B5 blends go through a buffer of 64
+                        // pixels.
+                        if (shape >= kKinds && target != D3DFMT_R5G6B5) continue;
+                        int kind = shape % kKinds;
+                        bool quads = kind != 3;
+                        AgreementCase c{"sweep", target, texture, true, linear == 1, quads, kind == 3,
+                                        blend == 2, kind == 1 || kind == 5};
+                        c.subTexel = quads ? offsets[kind] : 0.0f;
+                        c.halfPixel = kind >= 4;
                         c.blendOff = blend == 0;
-                        c.stretch = shape < 4 ? 1 : 5;
+                        c.stretch = shape < kKinds ? 1 : 5;
                         size_t size = DrawAgreementScene(c, true).size();
                         EXPECT_EQ(size, FirstDifference(c))
                             << "target " << target << " texture " << texture << " linear " << linear << " blend "
                             << blend << " shape " << shape;
                     }
+}
+
+// Lines (the direct stores of opaque ones and the per-pixel pipeline of the
+// others) in every target format and blend, clipped or not.
+TEST(RasterAgreementSweep, LinesMatchTheReferenceInEveryFormatAndBlend) {
+    const D3DFORMAT formats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5};
+    for (D3DFORMAT target : formats)
+        for (int blend = 0; blend < 3; ++blend)
+            for (int clipped = 0; clipped < 2; ++clipped)
+                for (int stretch : {1, 5}) {
+                    AgreementCase c{"lines", target, target, false, false, false, false, blend == 2, clipped == 1};
+                    c.lines = true;
+                    c.blendOff = blend == 0;
+                    c.stretch = stretch;
+                    size_t size = DrawAgreementScene(c, true).size();
+                    EXPECT_EQ(size, FirstDifference(c)) << "target " << target << " blend " << blend << " clipped "
+                                                        << clipped << " stretch " << stretch;
+                }
 }
 
 INSTANTIATE_TEST_SUITE_P(

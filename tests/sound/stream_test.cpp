@@ -1,5 +1,4 @@
 // Streaming sources: the ring, its notifications and the refill thread.
-#include <dirent.h>
 
 #include <cstring>
 #include <mutex>
@@ -8,6 +7,7 @@
 #include "library/sound_manager.h"
 #include "library/sound_stream_buffer.h"
 #include "sound/sound_fixtures.h"
+#include "support/system_threads.h"
 
 using namespace sound_test;
 
@@ -65,16 +65,6 @@ public:
 private:
     FillLog* log;
 };
-
-// Threads of this process now.
-int ThreadCount() {
-    int count = 0;
-    if (DIR* dir = opendir("/proc/self/task")) {
-        while (dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
-        closedir(dir);
-    }
-    return count;
-}
 
 class StreamTest : public AudioTest {
 protected:
@@ -193,7 +183,7 @@ TEST_F(StreamTest, DeletingABufferEndsItsThreadAndGivesTheStreamBack) {
 TEST_F(StreamTest, RefusedNotificationsLeaveNothingBehind) {
     StreamSoundSource* s = device.CreateStreamSource(4, new RampFactory(&log), false);
     LONG buffers = PlatformTestingLiveSoundBuffers();
-    int threads = ThreadCount();
+    int threads = SystemThreads();
     PlatformTestingFailAudio(PLATFORM_AUDIO_FAIL_NOTIFY, 1);
     try {
         s->CreateInstance();
@@ -205,7 +195,7 @@ TEST_F(StreamTest, RefusedNotificationsLeaveNothingBehind) {
     }
     EXPECT_EQ(log.open, 0);
     EXPECT_EQ(PlatformTestingLiveSoundBuffers(), buffers);
-    EXPECT_EQ(ThreadCount(), threads);  // the refill thread was joined
+    EXPECT_EQ(SystemThreadsSettledAt(threads), threads);  // the refill thread was joined
     // Nothing is left to wake on the ring's events.
     PlatformTestingAdvanceClock(500);
     Sync();

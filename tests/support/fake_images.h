@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data_image_source.h"
+#include "game/data/data_image_source.h"
 #include "library/graphics.h"
 
 class FakeImage : public Image, private Graphics {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "game/terrain.h"
+#include "game/world/terrain.h"
 
 // Replaces the mask with width x height pixels, column x solid from top(x)
 // down, and sets the terrain and world sizes to match.

@@ -1,6 +1,5 @@
 // The stand-in's kernel objects: events, waitable timers, waits, critical
 // sections, threads.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <platform_testing_clock.h>
 #include <platform_testing_window.h>
@@ -8,6 +7,8 @@
 
 #include <atomic>
 #include <thread>
+
+#include "support/system_threads.h"
 
 namespace {
 
@@ -242,16 +243,6 @@ TEST(Thread, SuspendedThreadRunsAfterResumeAndSignalsItsEnd) {
     CloseHandle(probe.go);
 }
 
-// Threads of this process now.
-int SystemThreads() {
-    int count = 0;
-    if (DIR* dir = opendir("/proc/self/task")) {
-        while (dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
-        closedir(dir);
-    }
-    return count;
-}
-
 DWORD WINAPI ReturnAtOnce(LPVOID) { return 7; }
 
 // A thread waited for, or whose exit code was read, is gone from the system.
@@ -271,7 +262,7 @@ TEST(Thread, EndedThreadIsGoneOnceItsHandleIsSignalled) {
             while (GetExitCodeThread(thread, &code) && code == STILL_ACTIVE) std::this_thread::yield();
             EXPECT_EQ(code, 7u);
         }
-        ASSERT_EQ(SystemThreads(), before) << "round " << i;
+        ASSERT_EQ(SystemThreadsSettledAt(before), before) << "round " << i;
         CloseHandle(thread);
     }
 }

@@ -1,6 +1,9 @@
 #include "mixer/mixer.h"
 
 #include <SDL.h>
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
 
 #include <atomic>
 #include <cmath>
@@ -19,6 +22,28 @@ const DWORD kDeviceLeadMillis = 40;     // how far ahead of the clock the audio 
 const DWORD kDeviceQueueMaxMillis = 250;  // more queued than this: the device lags, drop
 const uint64_t kRealGapMicros = 500000;   // a longer pause of the real clock is not caught up
 const size_t kCaptureMaxFrames = 48000u * 300u;  // five minutes of captured mix, then dropped
+
+// ALSA prints every failed step of its configuration on standard error; with
+// no sound card that is a screenful at each start. The mixer plays silently
+// then, so the lines say nothing: ALSA's error handler is made a no-op (in
+// the same library SDL loads, when it is there).
+#if defined(__linux__)
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+void QuietAudioLibrary() {
+#if defined(__linux__)
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;  // kept loaded: SDL uses the same instance
+    typedef void (*Handler)(const char*, int, const char*, int, const char*, ...);
+    typedef int (*SetHandler)(Handler);
+    auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set) set(QuietAlsaError);
+#endif
+}
 
 inline void Fetch(const uint8_t* data, DWORD frame, const WAVEFORMATEX& f, float* left, float* right) {
     const uint8_t* p = data + static_cast<size_t>(frame) * f.nBlockAlign;
@@ -104,6 +129,7 @@ void Mixer::ThreadMain() {
 
 void Mixer::OpenOutputLocked() {
     if (sdlDevice) return;
+    QuietAudioLibrary();
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec want;
     SDL_zero(want);

@@ -10,9 +10,11 @@
 //    by bit replication and quantise by truncation.
 //
 // Two paths draw every primitive: the span path (default: span ends per row,
-// integer inner loops, a direct copy for unscaled unfiltered images, kernels
-// for unrotated and rotated textured quads) and the per-pixel reference
-// path. Both produce the same pixels; tests hold them to it.
+// integer inner loops, a direct copy for unscaled unfiltered images, copy
+// runs of the texture row for one texel per pixel, rectangle strips filled as
+// one box, kernels for unrotated and rotated textured quads, direct stores of
+// opaque lines) and the per-pixel reference path. Both produce the same
+// pixels; tests hold them to it.
 #ifndef ZARKEL_PLATFORM_RASTER_RASTER_H
 #define ZARKEL_PLATFORM_RASTER_RASTER_H
 

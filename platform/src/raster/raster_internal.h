@@ -216,6 +216,11 @@ inline ClipBox ClipOf(const Surface& target, const State& st) {
 }
 
 void DrawTriangle(const Surface& target, const State& st, const Vertex& a, const Vertex& b, const Vertex& c);
+// The strip triangles (v0, v1, v2) and (v2, v1, v3) when they make an
+// axis-aligned rectangle: shaded as one box when both shade alike, which
+// gives the pixels of the two triangles. False (nothing drawn) when the four
+// vertices are no such rectangle or the reference path is on.
+bool DrawRectangleStrip(const Surface& target, const State& st, const Vertex* v);
 // `drawLast`: whether the end point's pixel is drawn.
 void DrawLine(const Surface& target, const State& st, const Vertex& a, const Vertex& b, bool drawLast);
 

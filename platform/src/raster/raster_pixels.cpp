@@ -13,27 +13,18 @@ void FillSurface(const Surface& target, int x0, int y0, int x1, int y1, uint32_t
     if (x1 > target.width) x1 = target.width;
     if (y1 > target.height) y1 = target.height;
     if (x0 >= x1 || y0 >= y1) return;
-    int bpp = BytesPerPixel(target.format);
-    uint8_t pixel[4];
-    WritePixel(target.format, pixel, argb);
-    for (int y = y0; y < y1; ++y) {
-        uint8_t* row = target.bits + (size_t)y * target.pitch + (size_t)x0 * bpp;
-        int n = x1 - x0;
-        if (bpp == 4) {
-            uint32_t v;
-            memcpy(&v, pixel, 4);
-            uint32_t* q = reinterpret_cast<uint32_t*>(row);
-            if (((uintptr_t)row & 3) == 0) {
-                for (int i = 0; i < n; ++i) q[i] = v;
-                continue;
-            }
-        }
-        if (bpp == 2 && pixel[0] == pixel[1]) {
-            memset(row, pixel[0], (size_t)n * 2);
-            continue;
-        }
-        for (int i = 0; i < n; ++i) memcpy(row + (size_t)i * bpp, pixel, bpp);
+    const int bpp = BytesPerPixel(target.format);
+    const size_t bytes = (size_t)(x1 - x0) * bpp;
+    // The first row doubles its filled part until it is full; the other rows
+    // copy it.
+    uint8_t* first = target.bits + (size_t)y0 * target.pitch + (size_t)x0 * bpp;
+    WritePixel(target.format, first, argb);
+    for (size_t filled = bpp; filled < bytes;) {
+        size_t n = filled < bytes - filled ? filled : bytes - filled;
+        memcpy(first + filled, first, n);
+        filled += n;
     }
+    for (int y = y0 + 1; y < y1; ++y) memcpy(target.bits + (size_t)y * target.pitch + (size_t)x0 * bpp, first, bytes);
 }
 
 static bool g_referencePath = false;

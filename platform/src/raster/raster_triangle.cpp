@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -40,10 +41,25 @@ struct Setup {
     int minX, maxX, minY, maxY;  // inclusive, clipped
     bool textured = false, linear = false;
     Plane s, t;
+    // The row-invariant terms of SRow and TRow: the planes' x derivatives at
+    // their fine step and times minX, taken once per triangle.
+    int64_t sStep = 0, tStep = 0;
+    double sAtMinX = 0, tAtMinX = 0;
     bool flatColour = true;
     uint32_t colour = 0;
     Plane channel[4];  // a, r, g, b
 };
+
+// A position in 1/256 pixel, rounded to nearest (ties to even, as llrint in
+// the default rounding mode); |v| <= kMaxCoordinate keeps it far inside 64
+// bits.
+ZK_RASTER_INLINE int64_t Snap(float v) {
+#if defined(__SSE2__)
+    return (int64_t)_mm_cvtsd_si64(_mm_set_sd((double)v * 256.0));
+#else
+    return (int64_t)llrint((double)v * 256.0);
+#endif
+}
 
 Plane MakePlane(const double* x, const double* y, double f0, double f1, double f2) {
     Plane p;
@@ -54,11 +70,20 @@ Plane MakePlane(const double* x, const double* y, double f0, double f1, double f
     return p;
 }
 
-RowCoord TexRow(const Setup& su, const Plane& p, int y) {
+// Texture coordinates along row y (RowCoord): the plane's value at minX,
+// (c + dy x y) + dx x minX, and the fine x step, from the cached terms.
+RowCoord SRow(const Setup& su, int y) {
     RowCoord r;
     r.originX = su.minX;
-    r.start = RowCoord::Fine(p.Row(y) + p.dx * su.minX);
-    r.step = RowCoord::Fine(p.dx);
+    r.start = RowCoord::Fine(su.s.Row(y) + su.sAtMinX);
+    r.step = su.sStep;
+    return r;
+}
+RowCoord TRow(const Setup& su, int y) {
+    RowCoord r;
+    r.originX = su.minX;
+    r.start = RowCoord::Fine(su.t.Row(y) + su.tAtMinX);
+    r.step = su.tStep;
     return r;
 }
 
@@ -77,7 +102,7 @@ inline uint32_t ColourAt(const Setup& su, int x, const double* rowBase) {
 
 // Shades pixels [x0, x1] of row y with the general per-pixel pipeline.
 void ShadeSpanGeneral(const Surface& target, const State& st, const Setup& su, int y, int x0, int x1) {
-    RowCoord sc = TexRow(su, su.s, y), tc = TexRow(su, su.t, y);
+    RowCoord sc = SRow(su, y), tc = TRow(su, y);
     double rowBase[4];
     for (int k = 0; k < 4; ++k) rowBase[k] = su.channel[k].Row(y);
     int64_t half = su.linear ? 128 : 0;
@@ -192,7 +217,8 @@ void CopySpan(const Surface& target, const State& st, const Setup& su, int y, in
 }
 
 // Untextured constant colour.
-void BlendSpan565(uint8_t* p, const uint32_t* src, int n);
+void BlendSpan565(uint8_t* p, const void* src, int n);
+void BlendSolid565(uint8_t* p, uint32_t src, int n);
 
 void SolidSpan(const Surface& target, const State& st, uint32_t src, int y, int x0, int x1) {
     if (!st.blendEnable || (IsNormalBlend(st) && (src >> 24) == 255)) {
@@ -203,12 +229,7 @@ void SolidSpan(const Surface& target, const State& st, uint32_t src, int y, int 
     int db = BytesPerPixel(target.format);
     uint8_t* p = target.bits + (size_t)y * target.pitch + (size_t)x0 * db;
     bool normal = IsNormalBlend(st);
-    if (normal && target.format == kR5G6B5) {
-        uint32_t run[64];
-        for (uint32_t& v : run) v = src;
-        for (int x = x0; x <= x1; x += 64) BlendSpan565(p + (size_t)(x - x0) * 2, run, std::min(64, x1 - x + 1));
-        return;
-    }
+    if (normal && target.format == kR5G6B5) return BlendSolid565(p, src, x1 - x0 + 1);
     for (int x = x0; x <= x1; ++x, p += db) {
         uint32_t d = ReadPixel(target.format, p);
         WritePixel(target.format, p, normal ? NormalBlend(src, d) : BlendPixel(st, src, d));
@@ -337,15 +358,92 @@ ZK_RASTER_INLINE __m128i Brighten1(__m128i s16, __m128i d16) {
 }
 #endif
 
-// SRCALPHA / INVSRCALPHA of `n` ARGB sources into R5G6B5 pixels at `p`,
-// the bytes StorePixel<kR5G6B5, kFastNormal> gives: with 565 storage an
-// opaque source stores itself and a transparent one its destination back.
-void BlendSpan565(uint8_t* p, const uint32_t* src, int n) {
+// ARGB word i of `src`, which need not be aligned.
+ZK_RASTER_INLINE uint32_t LoadArgb(const void* src, int i) {
+    uint32_t v;
+    memcpy(&v, static_cast<const uint8_t*>(src) + (size_t)i * 4, 4);
+    return v;
+}
+
+// SRCALPHA / INVSRCALPHA of `n` ARGB sources (at any alignment), with kTint
+// each first times `colour` (Tint), into R5G6B5 pixels at `p`: the bytes
+// StorePixel<kR5G6B5, kFastNormal> gives. With 565 storage an opaque source
+// stores itself and a transparent one its destination back.
+template <bool kTint>
+void BlendSpan565(uint8_t* p, const void* src, int n, uint32_t colour) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
-    for (; i + 4 <= n; i += 4, p += 8) {
-        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const uint8_t* in = static_cast<const uint8_t*>(src);
+    // Eight pixels a time with each channel in its own register of 16-bit
+    // lanes (the alpha needs no blend: R5G6B5 does not store it).
+    const __m128i c63 = _mm_set1_epi16(63), c31 = _mm_set1_epi16(31);
+    const __m128i c257 = _mm_set1_epi16(257);
+    const __m128i ta = _mm_set1_epi16((short)(colour >> 24)), tr = _mm_set1_epi16((short)((colour >> 16) & 255));
+    const __m128i tg = _mm_set1_epi16((short)((colour >> 8) & 255)), tb = _mm_set1_epi16((short)(colour & 255));
+    for (; i + 8 <= n; i += 8, p += 16) {
+        __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (size_t)i * 4));
+        __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (size_t)i * 4 + 16));
+        // Each pixel's low and high 16 bits (B | G << 8, R | A << 8) gathered
+        // into two registers of eight lanes.
+        auto halves = [](__m128i v) {
+            v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 1, 2, 0)), _MM_SHUFFLE(3, 1, 2, 0));
+            return _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 1, 2, 0));
+        };
+        const __m128i h0 = halves(s0), h1 = halves(s1);
+        const __m128i low = _mm_unpacklo_epi64(h0, h1), high = _mm_unpackhi_epi64(h0, h1);
+        __m128i a = _mm_srli_epi16(high, 8);
+        // Mul255(x, tint), Div255 as below.
+        auto tint = [&](__m128i x, int shift) {
+            const __m128i t = shift == 24 ? ta : shift == 16 ? tr : shift == 8 ? tg : tb;
+            return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(x, t), c128), c257);
+        };
+        if (kTint) a = tint(a, 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(a, zero)) == 0xFFFF) continue;
+        if (!kTint && _mm_movemask_epi8(_mm_cmpeq_epi16(a, c255)) == 0xFFFF) {
+            Store565x4(p, s0);
+            Store565x4(p + 8, s1);
+            continue;
+        }
+        auto channel = [&](int shift) {
+            const __m128i byte = _mm_set1_epi16(0xFF);
+            __m128i x = shift == 16 ? _mm_and_si128(high, byte)
+                        : shift == 8 ? _mm_srli_epi16(low, 8)
+                                     : _mm_and_si128(low, byte);
+            return kTint ? tint(x, shift) : x;
+        };
+        // Bit replication as products: (x << 3) | (x >> 2) = (33 x) >> 2 for
+        // five bits, (x << 2) | (x >> 4) = (65 x) >> 4 for six.
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i c33 = _mm_set1_epi16(33), c65 = _mm_set1_epi16(65);
+        __m128i dr = _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(d, 11), c33), 2);
+        __m128i dg = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(d, 5), c63), c65), 4);
+        __m128i db = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(d, c31), c33), 2);
+        const __m128i ia = _mm_sub_epi16(c255, a);
+        // Div255(s x a + d x (255 - a)), the sum below 2^16: Div255(x) =
+        // (x + 128 + ((x + 128) >> 8)) >> 8 = ((x + 128) x 257) >> 16.
+        auto mix = [&](__m128i sc, __m128i dc) {
+            __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(sc, a), _mm_mullo_epi16(dc, ia)), c128);
+            return _mm_mulhi_epu16(x, c257);
+        };
+        __m128i r = mix(channel(16), dr), g = mix(channel(8), dg), b = mix(channel(0), db);
+        __m128i out = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(r, _mm_set1_epi16(0xF8)), 8),
+                                   _mm_or_si128(_mm_slli_epi16(_mm_and_si128(g, _mm_set1_epi16(0xFC)), 3),
+                                                _mm_srli_epi16(b, 3)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
+    }
+    for (; !kTint && i + 4 <= n; i += 4, p += 8) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (size_t)i * 4));
+        // Four transparent sources leave the destination, four opaque ones
+        // store themselves.
+        __m128i alpha = _mm_srli_epi32(s, 24);
+        int opaque = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))));
+        int clear = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alpha, zero)));
+        if (clear == 15) continue;
+        if (opaque == 15) {
+            Store565x4(p, s);
+            continue;
+        }
         __m128i d = Load565x4(p);
         // Div255(s x a + d x (255 - a)) in 16-bit lanes, two pixels a word.
         auto blend = [&](__m128i s16, __m128i d16) {
@@ -358,17 +456,52 @@ void BlendSpan565(uint8_t* p, const uint32_t* src, int n) {
                                        blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero))));
     }
 #endif
-    for (; i < n; ++i, p += 2) StorePixel<kR5G6B5, kFastNormal>(p, src[i]);
+    for (; i < n; ++i, p += 2) StorePixel<kR5G6B5, kFastNormal>(p, kTint ? Tint(LoadArgb(src, i), colour) : LoadArgb(src, i));
 }
 
-// SRCCOLOR / SRCALPHA of `n` ARGB sources into R5G6B5 pixels at `p`, as
-// StorePixel<kR5G6B5, kFastBrighten> does it, four at a time.
-void BrightenSpan565(uint8_t* p, const uint32_t* src, int n) {
+void BlendSpan565(uint8_t* p, const void* src, int n) { BlendSpan565<false>(p, src, n, 0xFFFFFFFFu); }
+
+// SRCALPHA / INVSRCALPHA of one ARGB source into `n` R5G6B5 pixels at `p`,
+// as StorePixel<kR5G6B5, kFastNormal> does it: the source's products are
+// taken once.
+void BlendSolid565(uint8_t* p, uint32_t src, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const uint32_t a = src >> 24;
+    // s x a + 128 per channel, and 255 - a.
+    const __m128i sr = _mm_set1_epi16((short)(((src >> 16) & 255) * a + 128));
+    const __m128i sg = _mm_set1_epi16((short)(((src >> 8) & 255) * a + 128));
+    const __m128i sb = _mm_set1_epi16((short)((src & 255) * a + 128));
+    const __m128i ia = _mm_set1_epi16((short)(255 - a)), c257 = _mm_set1_epi16(257);
+    const __m128i c33 = _mm_set1_epi16(33), c65 = _mm_set1_epi16(65), c63 = _mm_set1_epi16(63),
+                  c31 = _mm_set1_epi16(31);
+    for (; i + 8 <= n; i += 8, p += 16) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i dr = _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(d, 11), c33), 2);
+        __m128i dg = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(d, 5), c63), c65), 4);
+        __m128i db = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(d, c31), c33), 2);
+        // Div255(s x a + d x (255 - a)) = ((x + 128) x 257) >> 16.
+        __m128i r = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(dr, ia), sr), c257);
+        __m128i g = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(dg, ia), sg), c257);
+        __m128i b = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(db, ia), sb), c257);
+        __m128i out = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(r, _mm_set1_epi16(0xF8)), 8),
+                                   _mm_or_si128(_mm_slli_epi16(_mm_and_si128(g, _mm_set1_epi16(0xFC)), 3),
+                                                _mm_srli_epi16(b, 3)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
+    }
+#endif
+    for (; i < n; ++i, p += 2) StorePixel<kR5G6B5, kFastNormal>(p, src);
+}
+
+// SRCCOLOR / SRCALPHA of `n` ARGB sources (any alignment) into R5G6B5 pixels
+// at `p`, as StorePixel<kR5G6B5, kFastBrighten> does it, four at a time.
+void BrightenSpan565(uint8_t* p, const void* src, int n) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
+    const uint8_t* in = static_cast<const uint8_t*>(src);
     for (; i + 4 <= n; i += 4, p += 8) {
-        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (size_t)i * 4));
         __m128i d = Load565x4(p);
         __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
         __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
@@ -379,7 +512,18 @@ void BrightenSpan565(uint8_t* p, const uint32_t* src, int n) {
         Store565x4(p, _mm_packus_epi16(lo, hi));
     }
 #endif
-    for (; i < n; ++i, p += 2) StorePixel<kR5G6B5, kFastBrighten>(p, src[i]);
+    for (; i < n; ++i, p += 2) StorePixel<kR5G6B5, kFastBrighten>(p, LoadArgb(src, i));
+}
+
+// ARGB sources (any alignment) stored into R5G6B5 without a blend.
+void StoreSpan565(uint8_t* p, const void* src, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const uint8_t* in = static_cast<const uint8_t*>(src);
+    for (; i + 4 <= n; i += 4, p += 8)
+        Store565x4(p, _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (size_t)i * 4)));
+#endif
+    for (; i < n; ++i, p += 2) WritePixel(kR5G6B5, p, LoadArgb(src, i));
 }
 
 // Whether the span fast paths compute what ShadePixel computes: a
@@ -408,29 +552,103 @@ bool FastSpanApplies(const State& st, const Setup& su) {
 
 // The per-pixel pipeline of ShadePixel for the states FastSpanApplies allows,
 // with the sampler and blend written out (any orientation).
-template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
-void ShadeRunFast(uint8_t* p, int n, const Surface& tex, bool linear, uint32_t colour, int64_t sFine, int64_t sStep,
+#if defined(__SSE2__)
+// Bilinear of the A8R8G8B8 texel pairs at `top` and `bottom` (each a texel
+// and its right neighbour), in two steps with exact integers: the vertical
+// blend (256 - fy) x top + fy x bottom fits 16-bit lanes, the horizontal one
+// ((256 - fx) x left + fx x right + 32768) >> 16 is summed in 32 bits. The
+// sum is Bilinear's.
+ZK_RASTER_INLINE uint32_t BilinearPairs(const uint8_t* top, const uint8_t* bottom, uint32_t fx, uint32_t fy) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i r0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), zero);
+    const __m128i r1 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)), zero);
+    const __m128i v = _mm_add_epi16(_mm_mullo_epi16(r0, _mm_set1_epi16((short)(256 - fy))),
+                                    _mm_mullo_epi16(r1, _mm_set1_epi16((short)fy)));
+    // Left column times 256 - fx, right column times fx: 32-bit products.
+    const __m128i w = _mm_unpacklo_epi64(_mm_set1_epi16((short)(256 - fx)), _mm_set1_epi16((short)fx));
+    const __m128i lo = _mm_mullo_epi16(v, w), hi = _mm_mulhi_epu16(v, w);
+    const __m128i left = _mm_unpacklo_epi16(lo, hi), right = _mm_unpackhi_epi16(lo, hi);
+    __m128i sum = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(left, right), _mm_set1_epi32(32768)), 16);
+    sum = _mm_packs_epi32(sum, sum);
+    return (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum));
+}
+#endif
+
+template <PixelFormat kTarget, int kBlend, bool kArgbTexture, bool kLinear, bool kWhite>
+void ShadeRunFast(uint8_t* p, int n, const Surface& tex, uint32_t colour, int64_t sFine, int64_t sStep,
                   int64_t tFine, int64_t tStep) {
+    // Locals: the stores through `p` could otherwise alias the texture's
+    // fields and make every pixel reload them.
     const int wm = tex.width - 1, hm = tex.height - 1;
-    const int64_t half = linear ? 128 : 0;
+    const uint8_t* const bits = tex.bits;
+    const size_t pitch = (size_t)tex.pitch;
+    const Surface texture = tex;
+    const int64_t half = kLinear ? 128 : 0;
     const int db = BytesPerPixel(kTarget);
-    for (int i = 0; i < n; ++i, p += db, sFine += sStep, tFine += tStep) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (!kLinear && kArgbTexture && kTarget == kA8R8G8B8 && kBlend == kFastStore && kWhite) {
+        // Two pixels a step in 64-bit lanes. A logical shift by 16 keeps the
+        // low bits an arithmetic one gives, so the masked indices are the
+        // same for negative coordinates; iy x pitch fits the 32 x 32-bit
+        // product.
+        __m128i sv = _mm_set_epi64x(sFine + sStep, sFine), tv = _mm_set_epi64x(tFine + tStep, tFine);
+        const __m128i s2 = _mm_set1_epi64x(2 * sStep), t2 = _mm_set1_epi64x(2 * tStep);
+        const __m128i wmv = _mm_set1_epi64x(wm), hmv = _mm_set1_epi64x(hm), pitchv = _mm_set1_epi64x((int64_t)pitch);
+        for (; i + 2 <= n; i += 2, p += 8) {
+            const __m128i ix = _mm_and_si128(_mm_srli_epi64(sv, 16), wmv);
+            const __m128i iy = _mm_and_si128(_mm_srli_epi64(tv, 16), hmv);
+            const __m128i at = _mm_add_epi64(_mm_mul_epu32(iy, pitchv), _mm_slli_epi64(ix, 2));
+            const int64_t at0 = _mm_cvtsi128_si64(at), at1 = _mm_cvtsi128_si64(_mm_unpackhi_epi64(at, at));
+            uint32_t texels[2];
+            memcpy(&texels[0], bits + at0, 4);
+            memcpy(&texels[1], bits + at1, 4);
+            memcpy(p, texels, 8);
+            sv = _mm_add_epi64(sv, s2);
+            tv = _mm_add_epi64(tv, t2);
+        }
+        sFine += (int64_t)i * sStep;
+        tFine += (int64_t)i * tStep;
+    }
+#endif
+    for (; i < n; ++i, p += db, sFine += sStep, tFine += tStep) {
         int64_t s = (sFine >> 8) - half;
         int64_t t = (tFine >> 8) - half;
         int ix = (int)(s >> 8) & wm, iy = (int)(t >> 8) & hm;
-        const uint8_t* row0 = tex.bits + (size_t)iy * tex.pitch;
+        const uint8_t* row0 = bits + (size_t)iy * pitch;
         uint32_t texel;
-        if (!linear) {
-            texel = FetchTexel<kArgbTexture>(tex, row0, ix);
+        if (!kLinear) {
+            texel = FetchTexel<kArgbTexture>(texture, row0, ix);
         } else {
             uint32_t fx = (uint32_t)(s & 255), fy = (uint32_t)(t & 255);
             int ix1 = (ix + 1) & wm;
-            const uint8_t* row1 = tex.bits + (size_t)((iy + 1) & hm) * tex.pitch;
-            uint32_t c00 = FetchTexel<kArgbTexture>(tex, row0, ix), c10 = FetchTexel<kArgbTexture>(tex, row0, ix1);
-            uint32_t c01 = FetchTexel<kArgbTexture>(tex, row1, ix), c11 = FetchTexel<kArgbTexture>(tex, row1, ix1);
+            const uint8_t* row1 = bits + (size_t)((iy + 1) & hm) * pitch;
+#if defined(__SSE2__)
+            if (kArgbTexture && ix < wm) {
+                // The two texels of each row lie side by side.
+                texel = BilinearPairs(row0 + (size_t)ix * 4, row1 + (size_t)ix * 4, fx, fy);
+                StorePixel<kTarget, kBlend>(p, kWhite ? texel : Tint(texel, colour));
+                continue;
+            }
+#endif
+            uint32_t c00 = FetchTexel<kArgbTexture>(texture, row0, ix), c10 = FetchTexel<kArgbTexture>(texture, row0, ix1);
+            uint32_t c01 = FetchTexel<kArgbTexture>(texture, row1, ix), c11 = FetchTexel<kArgbTexture>(texture, row1, ix1);
             texel = Bilinear(c00, c10, c01, c11, fx, fy);
         }
-        StorePixel<kTarget, kBlend>(p, Tint(texel, colour));
+        StorePixel<kTarget, kBlend>(p, kWhite ? texel : Tint(texel, colour));
+    }
+}
+
+template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
+void ShadeRunFast(uint8_t* p, int n, const Surface& tex, bool linear, uint32_t colour, int64_t sFine, int64_t sStep,
+                  int64_t tFine, int64_t tStep) {
+    const bool white = colour == 0xFFFFFFFFu;
+    if (linear) {
+        if (white) ShadeRunFast<kTarget, kBlend, kArgbTexture, true, true>(p, n, tex, colour, sFine, sStep, tFine, tStep);
+        else ShadeRunFast<kTarget, kBlend, kArgbTexture, true, false>(p, n, tex, colour, sFine, sStep, tFine, tStep);
+    } else {
+        if (white) ShadeRunFast<kTarget, kBlend, kArgbTexture, false, true>(p, n, tex, colour, sFine, sStep, tFine, tStep);
+        else ShadeRunFast<kTarget, kBlend, kArgbTexture, false, false>(p, n, tex, colour, sFine, sStep, tFine, tStep);
     }
 }
 
@@ -441,7 +659,7 @@ constexpr int kBlendChunk = 64;
 template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
 void ShadeSpanFast(const Surface& target, const State& st, const Setup& su, int y, int x0, int x1) {
     const Surface& tex = *st.texture;
-    const RowCoord sc = TexRow(su, su.s, y), tc = TexRow(su, su.t, y);
+    const RowCoord sc = SRow(su, y), tc = TRow(su, y);
     int64_t sFine = sc.start + (int64_t)(x0 - sc.originX) * sc.step + 128;
     int64_t tFine = tc.start + (int64_t)(x0 - tc.originX) * tc.step + 128;
     const int db = BytesPerPixel(kTarget);
@@ -513,6 +731,21 @@ ZK_RASTER_INLINE void AxisSpanKernel(uint8_t* p, int n, const Surface& tex, cons
         // Each texel column's vertical blend is computed once and reused by
         // the pixels between it and the next column.
         auto column = [&](int ix) { return Vertical(texel(row0, ix), texel(row1, ix), fy); };
+#if defined(__SSE2__)
+        if (kArgbTexture) {
+            // Side-by-side texel pairs blended in registers, without the
+            // column cache's branches; the last column pairs with the first.
+            for (int i = 0; i < n; ++i, p += db, sFine += step) {
+                const int64_t s = (sFine >> 8) - half;
+                const int ix = (int)(s >> 8) & wm;
+                const uint32_t fx = (uint32_t)(s & 255);
+                const uint32_t c = ix < wm ? BilinearPairs(row0 + (size_t)ix * 4, row1 + (size_t)ix * 4, fx, fy)
+                                           : Horizontal(column(ix), column(0), fx);
+                StorePixel<kTarget, kBlend>(p, colour, c);
+            }
+            return;
+        }
+#endif
         int cached = (int)((((sFine >> 8) - half)) >> 8) & wm;
         uint64_t left = column(cached), right = column((cached + 1) & wm);
         for (int i = 0; i < n; ++i, p += db, sFine += step) {
@@ -608,11 +841,49 @@ void RunAxisKernel(uint8_t* p, int n, const Surface& tex, const uint8_t* row0, c
     AxisSpanKernel<kTarget, kBlend, kArgbTexture, kKernel>(p, n, tex, row0, row1, sFine, step, half, fy, colour);
 }
 
+// One texel per pixel, times `colour`: runs of the texture row, wrapping at
+// its end, copied, converted or blended straight from the texture into the
+// target (tinted texels of other formats than A8R8G8B8 through a buffer).
+template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
+ZK_RASTER_INLINE void CopyAxisRuns(uint8_t* p, int n, const Surface& tex, const uint8_t* row, int ix, uint32_t colour) {
+    const int tb = BytesPerPixel(tex.format), db = BytesPerPixel(kTarget);
+    const bool white = colour == 0xFFFFFFFFu;
+    // Formats without alpha read alpha 255: the normal blend stores them.
+    const bool opaqueTexels = tex.format != kA8R8G8B8;
+    const bool sameBytes = white && tex.format == kTarget && !HasIgnoredBits(kTarget);
+    while (n > 0) {
+        const int m = std::min(n, tex.width - ix);
+        const uint8_t* src = row + (size_t)ix * tb;
+        if (sameBytes && (kBlend == kFastStore || (kBlend == kFastNormal && opaqueTexels))) {
+            memcpy(p, src, (size_t)m * db);
+        } else if (kTarget == kR5G6B5 && kArgbTexture && white) {
+            if (kBlend == kFastNormal) BlendSpan565(p, src, m);
+            else if (kBlend == kFastBrighten) BrightenSpan565(p, src, m);
+            else StoreSpan565(p, src, m);
+        } else if (kTarget == kR5G6B5 && kBlend == kFastNormal && kArgbTexture) {
+            BlendSpan565<true>(p, src, m, colour);
+        } else if (kTarget == kR5G6B5 && kBlend == kFastNormal) {
+            uint32_t buffer[kBlendChunk];
+            for (int done = 0; done < m; done += kBlendChunk) {
+                const int k = std::min(kBlendChunk, m - done);
+                for (int i = 0; i < k; ++i) buffer[i] = Tint(FetchTexel<kArgbTexture>(tex, src, done + i), colour);
+                BlendSpan565(p + (size_t)done * 2, buffer, k);
+            }
+        } else {
+            for (int i = 0; i < m; ++i)
+                StorePixel<kTarget, kBlend>(p + (size_t)i * db, colour, FetchTexel<kArgbTexture>(tex, src, i));
+        }
+        p += (size_t)m * db;
+        n -= m;
+        ix = 0;
+    }
+}
+
 template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
 void AxisSpan(const Surface& target, const State& st, const Setup& su, int y, int x0, int x1) {
     const Surface& tex = *st.texture;
     const int hm = tex.height - 1;
-    const RowCoord sc = TexRow(su, su.s, y), tc = TexRow(su, su.t, y);
+    const RowCoord sc = SRow(su, y), tc = TRow(su, y);
     const int64_t half = su.linear ? 128 : 0;
     const int64_t sFine = sc.start + (int64_t)(x0 - sc.originX) * sc.step + 128;
     const int64_t t = ((tc.start + 128) >> 8) - half;  // the v step is 0
@@ -630,6 +901,10 @@ void AxisSpan(const Surface& target, const State& st, const Setup& su, int y, in
             uint32_t fx = (uint32_t)(((sFine >> 8) - half) & 255);
             kernel = fx == 0 && fy == 0 ? kAxisPoint : fx == 128 && fy == 128 ? kAxisQuarter : kAxisLinear;
         }
+    }
+    if (kernel == kAxisPoint && sc.step == 65536) {
+        const int ix = (int)((((sFine >> 8) - half)) >> 8) & (tex.width - 1);
+        return CopyAxisRuns<kTarget, kBlend, kArgbTexture>(p, n, tex, row0, ix, su.colour);
     }
 #define ZK_AXIS_KERNEL(k) \
     RunAxisKernel<kTarget, kBlend, kArgbTexture, k>(p, n, tex, row0, row1, sFine, sc.step, half, fy, su.colour)
@@ -683,34 +958,125 @@ SpanFunction PickSpan(const Surface& target, const State& st, bool axis) {
     return PickSpan<kX1R5G5B5>(blend, argb, axis);
 }
 
+struct RectangleCopy;
+// Copies rows [y, y1) of a RectangleCopy until one whose LINEAR samples fall
+// between texel rows; returns that row (y1 when all were copied).
+using CopyRowsFunction = int (*)(const RectangleCopy&, int y, int y1);
+CopyRowsFunction PickCopyRows(const Surface& target, const State& st);
+
+// The rows of a rectangle that AxisSpan would copy texel for texel (one
+// texel per pixel, u the same on every row), with the u set-up done once.
+// AxisSpan's integers: each row still takes its own v.
+struct RectangleCopy {
+    const Surface& target;
+    const State& st;
+    const Setup& su;
+    CopyRowsFunction rows = nullptr;
+    // The texture row's bytes are the target's: a plain copy (with the row
+    // wrapping past the texture's end at most once per texture width).
+    bool plain = false;
+    int ix = 0, x0 = 0, n = 0;
+    RectangleCopy(const Surface& target, const State& st, const Setup& su, int x0, int x1)
+        : target(target), st(st), su(su), x0(x0), n(x1 - x0) {
+        if (!su.textured || su.s.dy != 0.0 || !FastSpanApplies(st, su)) return;
+        if (RowCoord::Fine(su.t.dx) != 0) return;
+        // s.dy is 0: the row's u plane value is the same on every row.
+        const RowCoord sc = SRow(su, su.minY);
+        if (sc.step != 65536) return;
+        const int64_t half = su.linear ? 128 : 0;
+        const int64_t s = ((sc.start + (int64_t)(x0 - sc.originX) * sc.step + 128) >> 8) - half;
+        if (su.linear && (s & 255) != 0) return;
+        const Surface& tex = *st.texture;
+        ix = (int)(s >> 8) & (tex.width - 1);
+        rows = PickCopyRows(target, st);
+        // As CopyAxisRuns decides it: same bytes, and stored (no blend, or
+        // the normal blend of texels without alpha); no wrap in the row.
+        plain = su.colour == 0xFFFFFFFFu && tex.format == target.format && !HasIgnoredBits(tex.format) &&
+                (!st.blendEnable || (IsNormalBlend(st) && tex.format != kA8R8G8B8)) && ix + n <= tex.width;
+    }
+    int Rows(int y, int y1) const { return rows ? rows(*this, y, y1) : y; }
+};
+
+template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
+int CopyRows(const RectangleCopy& c, int y, int y1) {
+    const Setup& su = c.su;
+    const Surface& tex = *c.st.texture;
+    const int64_t half = su.linear ? 128 : 0;
+    const int bpp = BytesPerPixel(kTarget);
+    const size_t pitch = (size_t)c.target.pitch;
+    uint8_t* out = c.target.bits + (size_t)y * pitch + (size_t)c.x0 * bpp;
+    for (; y < y1; ++y, out += pitch) {
+        const int64_t t = ((RowCoord::Fine(su.t.Row(y) + su.tAtMinX) + 128) >> 8) - half;
+        if (su.linear && (t & 255) != 0) return y;
+        const uint8_t* row = tex.bits + (size_t)((int)(t >> 8) & (tex.height - 1)) * tex.pitch;
+        if (c.plain) memcpy(out, row + (size_t)c.ix * bpp, (size_t)c.n * bpp);
+        else CopyAxisRuns<kTarget, kBlend, kArgbTexture>(out, c.n, tex, row, c.ix, su.colour);
+    }
+    return y1;
+}
+
+template <PixelFormat kTarget>
+CopyRowsFunction PickCopyRows(int blend, bool argbTexture) {
+    if (blend == kFastNormal)
+        return argbTexture ? CopyRows<kTarget, kFastNormal, true> : CopyRows<kTarget, kFastNormal, false>;
+    if (blend == kFastBrighten)
+        return argbTexture ? CopyRows<kTarget, kFastBrighten, true> : CopyRows<kTarget, kFastBrighten, false>;
+    return argbTexture ? CopyRows<kTarget, kFastStore, true> : CopyRows<kTarget, kFastStore, false>;
+}
+
+// CopyRows for a state FastSpanApplies accepted.
+CopyRowsFunction PickCopyRows(const Surface& target, const State& st) {
+    int blend = !st.blendEnable ? kFastStore : IsNormalBlend(st) ? kFastNormal : kFastBrighten;
+    bool argb = st.texture->format == kA8R8G8B8;
+    switch (target.format) {
+    case kR5G6B5:
+        return PickCopyRows<kR5G6B5>(blend, argb);
+    case kA8R8G8B8:
+        return PickCopyRows<kA8R8G8B8>(blend, argb);
+    case kX8R8G8B8:
+        return PickCopyRows<kX8R8G8B8>(blend, argb);
+    case kR8G8B8:
+        return PickCopyRows<kR8G8B8>(blend, argb);
+    case kX1R5G5B5:
+        break;
+    }
+    return PickCopyRows<kX1R5G5B5>(blend, argb);
+}
+
 bool IsWholeNumber(double v) { return v == floor(v) && fabs(v) < 1e9; }
 
 }  // namespace
 
-void DrawTriangle(const Surface& target, const State& st, const Vertex& va, const Vertex& vb, const Vertex& vc) {
+namespace {
+
+// Snapped positions, culling and the triangle's setup: edges, clipped box,
+// attribute planes. False when nothing is to be filled (culled, degenerate,
+// outside the clip, or drawn as lines or points here).
+bool SetUpTriangle(const Surface& target, const State& st, const Vertex& va, const Vertex& vb, const Vertex& vc,
+                   Setup& su) {
     ClipBox clip = ClipOf(target, st);
-    if (clip.Empty()) return;
+    if (clip.Empty()) return false;
     const Vertex* v[3] = {&va, &vb, &vc};
     int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i) {
-        if (!(fabs(v[i]->x) <= kMaxCoordinate && fabs(v[i]->y) <= kMaxCoordinate)) return;
-        X[i] = (int64_t)llrint((double)v[i]->x * 256.0);
-        Y[i] = (int64_t)llrint((double)v[i]->y * 256.0);
+        if (!(fabs(v[i]->x) <= kMaxCoordinate && fabs(v[i]->y) <= kMaxCoordinate)) return false;
+        X[i] = Snap(v[i]->x);
+        Y[i] = Snap(v[i]->y);
     }
     int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
-    if (area == 0) return;
+    if (area == 0) return false;
     // Positive area is clockwise on the screen (y grows downward).
-    if (st.cull == kCullCounterClockwise && area < 0) return;
-    if (st.cull == kCullClockwise && area > 0) return;
+    if (st.cull == kCullCounterClockwise && area < 0) return false;
+    if (st.cull == kCullClockwise && area > 0) return false;
     if (st.fill == kFillWireframe) {
         DrawLine(target, st, va, vb, false);
         DrawLine(target, st, vb, vc, false);
         DrawLine(target, st, vc, va, false);
-        return;
+        return false;
     }
     if (st.fill == kFillPoint) {
         for (int i = 0; i < 3; ++i) DrawLine(target, st, *v[i], *v[i], true);
-        return;
+        return false;
     }
     if (area < 0) {
         std::swap(v[1], v[2]);
@@ -718,7 +1084,6 @@ void DrawTriangle(const Surface& target, const State& st, const Vertex& va, cons
         std::swap(Y[1], Y[2]);
     }
 
-    Setup su;
     for (int i = 0; i < 3; ++i) {
         int j = (i + 1) % 3;
         Edge& e = su.edge[i];
@@ -737,7 +1102,7 @@ void DrawTriangle(const Surface& target, const State& st, const Vertex& va, cons
     su.maxX = (int)std::min<int64_t>(bx1, clip.x1 - 1);
     su.minY = (int)std::max<int64_t>(by0, clip.y0);
     su.maxY = (int)std::min<int64_t>(by1, clip.y1 - 1);
-    if (su.minX > su.maxX || su.minY > su.maxY) return;
+    if (su.minX > su.maxX || su.minY > su.maxY) return false;
 
     double px[3], py[3];
     for (int i = 0; i < 3; ++i) {
@@ -751,6 +1116,10 @@ void DrawTriangle(const Surface& target, const State& st, const Vertex& va, cons
         su.t = MakePlane(px, py, v[0]->v * th, v[1]->v * th, v[2]->v * th);
         double texelsPerPixel = fabs(su.s.dx * su.t.dy - su.s.dy * su.t.dx);
         su.linear = (texelsPerPixel > 1.0 ? st.minFilter : st.magFilter) == kFilterLinear;
+        su.sStep = RowCoord::Fine(su.s.dx);
+        su.tStep = RowCoord::Fine(su.t.dx);
+        su.sAtMinX = su.s.dx * su.minX;
+        su.tAtMinX = su.t.dx * su.minX;
     }
     su.colour = v[0]->colour;
     su.flatColour = v[0]->colour == v[1]->colour && v[1]->colour == v[2]->colour;
@@ -761,7 +1130,34 @@ void DrawTriangle(const Surface& target, const State& st, const Vertex& va, cons
                                       (v[2]->colour >> shift) & 255);
         }
     }
+    return true;
+}
 
+// How the rows of a set-up triangle (or rectangle) are shaded.
+struct RowShader {
+    const Surface& target;
+    const State& st;
+    const Setup& su;
+    bool copy = false, passTexel = false;
+    uint32_t solid = 0;
+    SpanFunction fast = nullptr;
+    RowShader(const Surface& target, const State& st, const Setup& su) : target(target), st(st), su(su) {
+        copy = su.textured && !su.linear && su.flatColour && su.s.dx == 1.0 && su.s.dy == 0.0 && su.t.dx == 0.0 &&
+               su.t.dy == 1.0 && IsWholeNumber(su.s.c) && IsWholeNumber(su.t.c);
+        passTexel = su.colour == 0xFFFFFFFFu && CombinerPassesTexel(st);
+        solid = su.textured ? 0 : Combine(st, 0xFFFFFFFFu, su.colour);
+        if (!copy && FastSpanApplies(st, su)) fast = PickSpan(target, st, RowCoord::Fine(su.t.dx) == 0);
+    }
+    // Pixels [x0, x1] of row y.
+    void Span(int y, int x0, int x1) const {
+        if (!su.textured && su.flatColour) SolidSpan(target, st, solid, y, x0, x1);
+        else if (copy) CopySpan(target, st, su, y, x0, x1, passTexel);
+        else if (fast) fast(target, st, su, y, x0, x1);
+        else ShadeSpanGeneral(target, st, su, y, x0, x1);
+    }
+};
+
+void FillTriangle(const Surface& target, const State& st, const Setup& su) {
     if (ReferencePath()) {
         for (int y = su.minY; y <= su.maxY; ++y)
             for (int x = su.minX; x <= su.maxX; ++x) {
@@ -771,43 +1167,122 @@ void DrawTriangle(const Surface& target, const State& st, const Vertex& va, cons
             }
         return;
     }
-
-    bool copy = su.textured && !su.linear && su.flatColour && su.s.dx == 1.0 && su.s.dy == 0.0 &&
-                su.t.dx == 0.0 && su.t.dy == 1.0 && IsWholeNumber(su.s.c) && IsWholeNumber(su.t.c);
-    bool passTexel = su.colour == 0xFFFFFFFFu && CombinerPassesTexel(st);
-    uint32_t solid = su.textured ? 0 : Combine(st, 0xFFFFFFFFu, su.colour);
-    SpanFunction fast = nullptr;
-    if (!copy && FastSpanApplies(st, su)) fast = PickSpan(target, st, RowCoord::Fine(su.t.dx) == 0);
-    // A vertical edge bounds every row alike: its bound is taken once.
+    const RowShader shader(target, st, su);
+    // A vertical edge bounds every row alike: its bound is taken once. A
+    // sloped edge bounds row y at floor(M(y) / d), M(y) = E's value at x = 0
+    // less the bias, d = |dy| x 256: the quotient and remainder are carried
+    // from row to row (M grows by dx x 256), the same integers as a division
+    // per row.
+    struct SlopedEdge {
+        bool lower;      // bounds the span's start (else its end)
+        int64_t d, q, r;  // M = q x d + r, 0 <= r < d
+        int64_t stepQ, stepR;
+    };
     int64_t rowLo = su.minX, rowHi = su.maxX;
-    const Edge* sloped[3];
-    int slopedCount = 0;
+    SlopedEdge sloped[3];
+    const Edge* flat[3];
+    int slopedCount = 0, flatCount = 0;
     for (const Edge& e : su.edge) {
         if (e.dx == 0 && e.dy != 0) {
             int64_t a = -e.dy * 256, k = e.dy * e.ax;
             if (a > 0) rowLo = std::max(rowLo, CeilDiv(e.bias - k, a));
             else rowHi = std::min(rowHi, FloorDiv(k - e.bias, -a));
+        } else if (e.dy == 0) {
+            flat[flatCount++] = &e;
         } else {
-            sloped[slopedCount++] = &e;
+            SlopedEdge& s = sloped[slopedCount++];
+            s.lower = e.dy < 0;
+            s.d = (e.dy < 0 ? -e.dy : e.dy) * 256;
+            const int64_t m = e.dx * ((int64_t)su.minY * 256 - e.ay) + e.dy * e.ax - e.bias;
+            s.q = FloorDiv(m, s.d);
+            s.r = m - s.q * s.d;
+            s.stepQ = FloorDiv(e.dx * 256, s.d);
+            s.stepR = e.dx * 256 - s.stepQ * s.d;
         }
     }
     for (int y = su.minY; y <= su.maxY; ++y) {
         int64_t lo = rowLo, hi = rowHi;
         for (int i = 0; i < slopedCount; ++i) {
-            const Edge& e = *sloped[i];
-            // E(x) = -dy * 256 * x + k, inside when E(x) >= bias.
-            int64_t a = -e.dy * 256;
-            int64_t k = e.dx * (y * 256 - e.ay) + e.dy * e.ax;
-            if (a > 0) lo = std::max(lo, CeilDiv(e.bias - k, a));
-            else if (a < 0) hi = std::min(hi, FloorDiv(k - e.bias, -a));
-            else if (k < e.bias) hi = lo - 1;
+            SlopedEdge& s = sloped[i];
+            if (s.lower) lo = std::max(lo, -s.q);
+            else hi = std::min(hi, s.q);
+            s.q += s.stepQ;
+            s.r += s.stepR;
+            if (s.r >= s.d) {
+                s.r -= s.d;
+                ++s.q;
+            }
+        }
+        for (int i = 0; i < flatCount; ++i) {
+            const Edge& e = *flat[i];
+            // E = dx x (y x 256 - ay) along the whole row.
+            if (e.dx * ((int64_t)y * 256 - e.ay) < e.bias) hi = lo - 1;
         }
         if (lo > hi) continue;
-        if (!su.textured && su.flatColour) SolidSpan(target, st, solid, y, (int)lo, (int)hi);
-        else if (copy) CopySpan(target, st, su, y, (int)lo, (int)hi, passTexel);
-        else if (fast) fast(target, st, su, y, (int)lo, (int)hi);
-        else ShadeSpanGeneral(target, st, su, y, (int)lo, (int)hi);
+        shader.Span(y, (int)lo, (int)hi);
     }
+}
+
+bool SamePlane(const Plane& a, const Plane& b) { return a.c == b.c && a.dx == b.dx && a.dy == b.dy; }
+
+// Two set-up triangles that shade every pixel alike: same box, planes,
+// filter and colour.
+bool SameShading(const Setup& a, const Setup& b) {
+    return a.minX == b.minX && a.maxX == b.maxX && a.minY == b.minY && a.maxY == b.maxY &&
+           a.textured == b.textured && a.linear == b.linear && a.flatColour && b.flatColour &&
+           a.colour == b.colour && (!a.textured || (SamePlane(a.s, b.s) && SamePlane(a.t, b.t)));
+}
+
+
+}  // namespace
+
+void DrawTriangle(const Surface& target, const State& st, const Vertex& va, const Vertex& vb, const Vertex& vc) {
+    Setup su;
+    if (SetUpTriangle(target, st, va, vb, vc, su)) FillTriangle(target, st, su);
+}
+
+bool DrawRectangleStrip(const Surface& target, const State& st, const Vertex* v) {
+    if (ReferencePath() || st.fill != kFillSolid) return false;
+    for (int i = 0; i < 4; ++i)
+        if (!(fabs(v[i].x) <= kMaxCoordinate && fabs(v[i].y) <= kMaxCoordinate)) return false;
+    int64_t X[4], Y[4];
+    for (int i = 0; i < 4; ++i) {
+        X[i] = Snap(v[i].x);
+        Y[i] = Snap(v[i].y);
+    }
+    // The strip's triangles (0, 1, 2) and (2, 1, 3) share the diagonal 1-2:
+    // corners 0 and 3 are the other two, in either orientation.
+    bool upright = X[0] == X[1] && X[2] == X[3] && Y[0] == Y[2] && Y[1] == Y[3];
+    bool across = Y[0] == Y[1] && Y[2] == Y[3] && X[0] == X[2] && X[1] == X[3];
+    if (!upright && !across) return false;
+    if (X[1] == X[2] || Y[1] == Y[2]) return false;  // degenerate: no pixels
+    Setup a, b;
+    bool drawA = SetUpTriangle(target, st, v[0], v[1], v[2], a);
+    bool drawB = SetUpTriangle(target, st, v[2], v[1], v[3], b);
+    if (!drawA && !drawB) return true;  // culled or outside the clip: the same for both
+    if (!drawA || !drawB || !SameShading(a, b)) {
+        if (drawA) FillTriangle(target, st, a);
+        if (drawB) FillTriangle(target, st, b);
+        return true;
+    }
+    // The top-left rule covers the pixel centres of the half-open box
+    // [left, right) x [top, bottom), the diagonal once.
+    ClipBox clip = ClipOf(target, st);
+    int64_t left = std::min(X[1], X[2]), right = std::max(X[1], X[2]);
+    int64_t top = std::min(Y[1], Y[2]), bottom = std::max(Y[1], Y[2]);
+    int64_t x0 = std::max<int64_t>(CeilDiv(left, 256), clip.x0), x1 = std::min<int64_t>(CeilDiv(right, 256), clip.x1);
+    int64_t y0 = std::max<int64_t>(CeilDiv(top, 256), clip.y0), y1 = std::min<int64_t>(CeilDiv(bottom, 256), clip.y1);
+    if (x0 >= x1 || y0 >= y1) return true;
+    // The row shader is made only for rows the copy does not take.
+    const RectangleCopy copy(target, st, a, (int)x0, (int)x1);
+    std::optional<RowShader> shader;
+    for (int y = (int)y0; y < (int)y1; ++y) {
+        y = copy.Rows(y, (int)y1);
+        if (y >= (int)y1) break;
+        if (!shader) shader.emplace(target, st, a);
+        shader->Span(y, (int)x0, (int)(x1 - 1));
+    }
+    return true;
 }
 
 }  // namespace zk_raster

@@ -1,6 +1,7 @@
 #include "sdl/sdl_events.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -22,11 +23,13 @@ PumpState& State() {
 }
 
 bool DecideHeadless() {
-    const char* driver = getenv("SDL_VIDEODRIVER");
-    if (driver && SDL_strcasecmp(driver, "dummy") == 0) return true;
-    const char* x = getenv("DISPLAY");
-    const char* wayland = getenv("WAYLAND_DISPLAY");
-    return !(x && *x) && !(wayland && *wayland);
+    const char* headless = getenv("ZARKEL_HEADLESS");
+    return headless && *headless && strcmp(headless, "0") != 0;
+}
+
+// SDL's drivers that show nothing: a program on one would run unseen.
+bool ShowsNothing(const char* driver) {
+    return !driver || SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0;
 }
 
 }  // namespace
@@ -50,9 +53,18 @@ bool EnsureSdlVideo() {
     std::lock_guard<std::mutex> guard(s.lock);
     if (s.started) return true;
     if (s.failed) return false;
-    if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    // Headless wins over an SDL_VIDEODRIVER in the environment.
+    if (headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Window surfaces in plain (shared) memory, not through an OpenGL
+    // context, which on a software OpenGL costs a core's worth of threads.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        s.failed = true;
+        return false;
+    }
+    if (!headless && ShowsNothing(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         s.failed = true;
         return false;
     }

@@ -2,9 +2,11 @@
 // the input devices each register a sink; every pumped event goes to every
 // sink, so neither swallows the other's events.
 //
-// Headless: with no display (neither DISPLAY nor WAYLAND_DISPLAY set), with
-// SDL_VIDEODRIVER=dummy, or when a test asks for it, SDL runs on its dummy
-// video driver: no window on screen, events still flow (tests push them).
+// Headless, for tests only: asked for through PlatformTestingSetHeadless or
+// by ZARKEL_HEADLESS set (not "0") in the environment. SDL then runs on its
+// dummy video driver: no window on screen, events still flow (tests push
+// them). Otherwise SDL needs a real display: with none (or with only SDL's
+// dummy or offscreen driver) video does not start and windows cannot be made.
 #ifndef ZARKEL_PLATFORM_SDL_SDL_EVENTS_H
 #define ZARKEL_PLATFORM_SDL_SDL_EVENTS_H
 
@@ -13,7 +15,7 @@
 namespace zk_platform {
 
 // Initialises SDL's video and event subsystems once (dummy driver when
-// headless). False when SDL cannot start.
+// headless). False when SDL cannot start or finds no display.
 bool EnsureSdlVideo();
 bool IsHeadless();
 // Before EnsureSdlVideo: force headless on or off (tests).

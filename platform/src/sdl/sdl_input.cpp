@@ -17,6 +17,7 @@
 #include "core/clock.h"
 #include "sdl/sdl_events.h"
 #include "sdl/sdl_input.h"
+#include "sdl/sdl_present.h"
 
 // {25E609E4-B259-11CF-BFC7-444553540000}
 const GUID CLSID_DirectInput8 = {0x25E609E4, 0xB259, 0x11CF, {0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
@@ -69,6 +70,9 @@ struct InputState {
     BYTE deadAccent = 0;
     BYTE pendingDead = 0;
     bool relative = false;
+    // Pointer motion arrives in window pixels; the game moves in frame pixels.
+    double motionScale = 1.0;
+    double motionRestX = 0, motionRestY = 0;
 };
 
 InputState& S() {
@@ -500,10 +504,19 @@ void OnSdlEvent(const SDL_Event& e, void*) {
             return;
         }
         case SDL_MOUSEMOTION:
+        {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return;
-            if (e.motion.xrel) MouseLocked(DIMOFS_X, e.motion.xrel);
-            if (e.motion.yrel) MouseLocked(DIMOFS_Y, e.motion.yrel);
+            double scale = ShownPictureScale();
+            if (scale != s.motionScale) {
+                s.motionScale = scale;
+                s.motionRestX = s.motionRestY = 0;
+            }
+            int dx = WindowToFrameMotion(e.motion.xrel, scale, &s.motionRestX);
+            int dy = WindowToFrameMotion(e.motion.yrel, scale, &s.motionRestY);
+            if (dx) MouseLocked(DIMOFS_X, dx);
+            if (dy) MouseLocked(DIMOFS_Y, dy);
             return;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) return;

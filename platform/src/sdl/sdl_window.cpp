@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "sdl/sdl_events.h"
+#include "sdl/sdl_present.h"
 #include "sdl/sdl_window_state.h"
 
 namespace zk_platform {
@@ -63,9 +64,6 @@ std::vector<MenuItem> DefaultSystemMenu() {
             {SC_MAXIMIZE, 0}, {0, MF_SEPARATOR}, {SC_CLOSE, 0}};
 }
 
-void ApplyCursorVisibility(int count) {
-    if (!IsHeadless() && SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(count >= 0 ? SDL_ENABLE : SDL_DISABLE);
-}
 
 // Creates the on-screen window of `w` (hidden until ShowWindow); false when
 // SDL cannot.
@@ -86,6 +84,7 @@ bool CreateSdlWindow(Window& w) {
 // Destroys a window whose creation failed: only WM_NCDESTROY is sent.
 void AbortCreation(HWND hwnd) {
     CallWindow(hwnd, WM_NCDESTROY, 0, 0);
+    ForgetShownWindow(hwnd);
     SDL_Window* sdl = nullptr;
     {
         WindowState& s = Windows();
@@ -199,6 +198,16 @@ void SetAppActive(HWND hwnd, bool active) {
         s.activeWindow = active ? hwnd : nullptr;
     }
     CallWindow(hwnd, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+}
+
+void ApplySystemCursor() {
+    int count;
+    {
+        std::lock_guard<std::mutex> guard(Windows().lock);
+        count = Windows().cursorCount;
+    }
+    bool shown = count >= 0 && !ShowingFullScreen();
+    if (!IsHeadless() && SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
 SDL_Window* SdlWindowFromHwnd(HWND hwnd) {
@@ -637,7 +646,7 @@ int ShowCursor(BOOL show) {
         std::lock_guard<std::mutex> guard(Windows().lock);
         count = Windows().cursorCount += show ? 1 : -1;
     }
-    ApplyCursorVisibility(count);
+    ApplySystemCursor();
     return count;
 }
 

@@ -11,6 +11,10 @@ namespace zk_platform {
 // `hwnd` is no window.
 SDL_Window* SdlWindowFromHwnd(HWND hwnd);
 
+// Shows or hides the system cursor as ShowCursor's counter says, hidden
+// always while a window is full screen (the game draws its own there).
+void ApplySystemCursor();
+
 }  // namespace zk_platform
 
 #endif

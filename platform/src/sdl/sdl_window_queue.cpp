@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "sdl/sdl_events.h"
+#include "sdl/sdl_present.h"
 #include "sdl/sdl_window_state.h"
 
 namespace zk_platform {
@@ -62,6 +63,9 @@ void WindowSink(const SDL_Event& event, void*) {
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 code = kControlFocusLost;
                 break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                ShownWindowExposed();
+                return;
             default:
                 return;
         }

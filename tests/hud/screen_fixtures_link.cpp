@@ -1,3 +1,0 @@
-// The screen tests' fixtures (archive, memory device, recording context and
-// services), shared with this folder's executable.
-#include "screens/screen_fixtures.cpp"
