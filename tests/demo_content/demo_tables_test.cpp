@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "effects/battle_fixture.h"
-#include "game/battle_setup.h"
-#include "game/data_reader.h"
-#include "game/effect.h"
-#include "game/effect_manager.h"
-#include "game/effect_number.h"
+#include "game/data/battle_setup.h"
+#include "game/data/data_reader.h"
+#include "game/effects/effect.h"
+#include "game/effects/effect_manager.h"
+#include "game/effects/effect_number.h"
+#include "game/effects/effects/battle_fixture.h"
 #include "tools/common/demo_stages.h"
 #include "tools/common/game_layouts.h"
 
