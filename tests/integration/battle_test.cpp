@@ -214,7 +214,12 @@ private:
         }
         if (!target) return;
         bool left = target->x < me->x;
-        if (me->facing.FacesLeft() != left) turnPlan.push_back({BYTE(left ? DIK_LEFT : DIK_RIGHT)});
+        // The turn's first key only ends the wait for the player; the next
+        // pass with the key held turns round.
+        if (me->facing.FacesLeft() != left) {
+            turnPlan.push_back({BYTE(left ? DIK_LEFT : DIK_RIGHT)});
+            turnPlan.push_back({BYTE(left ? DIK_LEFT : DIK_RIGHT)});
+        }
         int want = std::min(kAimDegrees, me->profile.aimRange);
         int offset = e->aimOffset[e->currentIndex];
         for (; offset < want; offset++) turnPlan.push_back({DIK_UP});
