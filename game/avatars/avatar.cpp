@@ -251,12 +251,14 @@ int Avatar::LandingRow(int fallback) const {
 }
 
 void Avatar::StartFall(int landing) {
+    // The interrupted state is stacked with its own parameters before the
+    // fall's landing row and counter take their place.
+    bool dead = state == kStateDead;
+    if (!dead) PushState();
     a = landing;
     b = 0;
     MakeLevel();
-    if (state == kStateDead) return;
-    PushState();
-    Enter(kStateFall);
+    if (!dead) Enter(kStateFall);
 }
 
 bool Avatar::CheckFall() {

@@ -14,6 +14,9 @@ bool Between(int64 v, int64 lo, int64 hi) { return lo <= hi ? v >= lo && v <= hi
 
 int64 Square(int64 v) { return v * v; }
 
+// hp and mana stay within 0..max whatever the sign of the amount.
+int32 InRange(int64 v, int32 max) { return static_cast<int32>(v < 0 ? 0 : v > max ? max : v); }
+
 }  // namespace
 
 int Avatar::GetTurnDelay() const {
@@ -52,7 +55,7 @@ void Avatar::TakeHit(const HitRecord* hit, int distanceSquared) {
 }
 
 void Avatar::LoseHp(int n) {
-    hp = n >= hp ? 0 : hp - n;
+    hp = InRange(static_cast<int64>(hp) - n, profile.maxHp);
     AddPopup(kPopupDamage, n);
     if (hp == 0 && state != kStateDead) Die();
 }
@@ -63,19 +66,18 @@ void Avatar::Hurt(int n) {
 }
 
 void Avatar::RestoreHp(int n) {
-    int64 v = static_cast<int64>(hp) + n;
-    hp = static_cast<int32>(v > profile.maxHp ? profile.maxHp : v);
+    hp = InRange(static_cast<int64>(hp) + n, profile.maxHp);
     AddPopup(kPopupHeal, n);
+    if (hp == 0 && state != kStateDead) Die();
 }
 
 void Avatar::RestoreMana(int n) {
-    int64 v = static_cast<int64>(mana) + n;
     int32 before = mana;
-    mana = static_cast<int32>(v > profile.maxMana ? profile.maxMana : v);
+    mana = InRange(static_cast<int64>(mana) + n, profile.maxMana);
     AddPopup(kPopupMana, mana - before);
 }
 
-void Avatar::SpendMana(int n) { mana = n >= mana ? 0 : mana - n; }
+void Avatar::SpendMana(int n) { mana = InRange(static_cast<int64>(mana) - n, profile.maxMana); }
 
 void Avatar::SetBuff(int slot, int amount, int turns) {
     if (slot < 0 || slot >= kBuffCount) return;

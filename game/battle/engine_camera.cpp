@@ -11,9 +11,11 @@
 namespace {
 
 // Per axis, with m = world size - view size: below 0 becomes 0, else above m
-// becomes m (so a world smaller than the view gives m for any value >= 0).
+// becomes m. A world smaller than the view (m < 0) gives m for any value, so
+// that axis holds still rather than flipping between 0 and m.
 int ClampAxis(int v, int world, int view) {
     int m = world - view;
+    if (m < 0) return m;
     if (v < 0) return 0;
     if (v > m) return m;
     return v;

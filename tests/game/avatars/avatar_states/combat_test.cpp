@@ -1,4 +1,6 @@
 // Damage, healing, buffs, statuses and the body hit tests.
+#include <climits>
+
 #include "game/avatars/avatar_states/avatar_states_fixture.h"
 
 namespace {
@@ -91,6 +93,39 @@ TEST_F(AvatarCombat, HealAndManaPopups) {
     EXPECT_EQ(avatar->popups[1].y, avatar->GetAimOriginY());
     avatar->SpendMana(300);
     EXPECT_EQ(avatar->mana, 0);
+}
+
+// Negative amounts (from ability data) keep hp and mana within 0..max; hp
+// driven to 0 kills as a hit does.
+TEST_F(AvatarCombat, NegativeAmountsStayWithinRange) {
+    enum Op { kRestoreHp, kLoseHp, kRestoreMana, kSpendMana };
+    struct Case {
+        Op op;
+        int start, amount, expected;
+        bool dead;
+    };
+    const Case cases[] = {
+        {kRestoreHp, 30, -50, 0, true},     {kRestoreHp, 80, -50, 30, false},
+        {kLoseHp, 90, -50, 100, false},     {kRestoreMana, 30, -50, 0, false},
+        {kSpendMana, 90, -50, 100, false},  {kSpendMana, 30, INT_MIN, 100, false},
+        {kRestoreHp, 30, INT_MIN, 0, true}, {kLoseHp, 30, INT_MIN, 100, false},
+    };
+    for (const Case& c : cases) {
+        made.clear();
+        Avatar* avatar = Make(100, 0);
+        avatar->profile.maxHp = avatar->profile.maxMana = 100;
+        bool onHp = c.op == kRestoreHp || c.op == kLoseHp;
+        (onHp ? avatar->hp : avatar->mana) = c.start;
+        switch (c.op) {
+            case kRestoreHp: avatar->RestoreHp(c.amount); break;
+            case kLoseHp: avatar->LoseHp(c.amount); break;
+            case kRestoreMana: avatar->RestoreMana(c.amount); break;
+            case kSpendMana: avatar->SpendMana(c.amount); break;
+        }
+        SCOPED_TRACE(testing::Message() << "op " << c.op << " from " << c.start << " by " << c.amount);
+        EXPECT_EQ(onHp ? avatar->hp : avatar->mana, c.expected);
+        EXPECT_EQ(avatar->GetCurrentState() == kAvatarDead, c.dead);
+    }
 }
 
 TEST_F(AvatarCombat, BuffsAddWhileActiveAndCountDownPerTurn) {

@@ -274,6 +274,30 @@ TEST_F(AvatarStates, HurtDuringAttackResumesOnlyWithShotsLeft) {
     EXPECT_EQ(Shots().size(), earlier + 1);
 }
 
+// The ground dropping away mid-volley: the attack waits under the fall with the
+// shots it has fired and fires the rest once the avatar lands.
+TEST_F(AvatarStates, FallDuringAttackResumesTheVolley) {
+    Avatar* avatar = Make(100, 0);
+    avatar->StartAttack(3);
+    avatar->Update();
+    avatar->Update();  // first shot out
+    ASSERT_EQ(Shots().size(), 1u);
+    SetGround([](int) { return kGround + 20; });
+    avatar->Update();
+    ASSERT_EQ(avatar->GetCurrentState(), kAvatarFall);
+    EXPECT_EQ(avatar->a, kGround + 19) << "landing row";
+    ASSERT_EQ(avatar->stackDepth, 1);
+    EXPECT_EQ(avatar->stackState[0], kStateAttackWindUp);
+    EXPECT_EQ(avatar->stackA[0], 1);
+    EXPECT_EQ(avatar->stackB[0], 3);
+    EXPECT_GT(UpdateUntil(avatar, kAvatarAttack, 40), 0);
+    EXPECT_EQ(avatar->y, kGround + 19);
+    EXPECT_EQ(avatar->a, 1);
+    EXPECT_EQ(avatar->b, 3);
+    EXPECT_GT(UpdateUntil(avatar, kAvatarStand, 30), 0);
+    EXPECT_EQ(Shots().size(), 3u);
+}
+
 TEST_F(AvatarStates, CastAppliesTheSkillAtTheEnd) {
     Avatar* avatar = Make(100, 0);
     avatar->StartCast();
@@ -307,6 +331,24 @@ TEST_F(AvatarStates, PushWalksThreePixelsPerFrameToTheTarget) {
     avatar->Update();
     EXPECT_EQ(avatar->x, 107);
     EXPECT_EQ(avatar->GetCurrentState(), kAvatarStand);
+}
+
+// Pushed off a ledge: the push waits under the fall with its target and ends
+// there after the landing.
+TEST_F(AvatarStates, PushOffALedgeStopsAtTheTarget) {
+    SetGround([](int x) { return x > 103 ? kGround + 20 : kGround; });
+    Avatar* avatar = Make(100, 0);
+    avatar->StartPush(110, 0);
+    ASSERT_EQ(avatar->b, kGround + 19);
+    int frames = 0;
+    while (avatar->GetCurrentState() != kAvatarFall && frames++ < 5) avatar->Update();
+    ASSERT_EQ(avatar->GetCurrentState(), kAvatarFall);
+    ASSERT_EQ(avatar->stackDepth, 1);
+    EXPECT_EQ(avatar->stackA[0], 110);
+    EXPECT_EQ(avatar->stackB[0], kGround + 19);
+    EXPECT_GT(UpdateUntil(avatar, kAvatarStand, 60), 0);
+    EXPECT_EQ(avatar->x, 110);
+    EXPECT_EQ(avatar->y, kGround + 19);
 }
 
 TEST_F(AvatarStates, RideFollowsTheShotAndSettles) {

@@ -136,8 +136,7 @@ TEST_F(Camera, AGlideDoesNotSlowTheScrollSpeed) {
 }
 
 TEST_F(Camera, AGlideInAWorldSmallerThanTheViewEnds) {
-    // 600 wide, 800 shown: the clamp holds the camera at 0 while the target
-    // is -200, which the camera can never reach.
+    // 600 wide, 800 shown: the target is -200, where the clamp holds that axis.
     width = 600;
     Start(1);
     engine.SetCameraTargetCentered(500, 300);
@@ -148,6 +147,27 @@ TEST_F(Camera, AGlideInAWorldSmallerThanTheViewEnds) {
         frames++;
     }
     EXPECT_LT(frames, 50);
+}
+
+// On an axis where the world is smaller than the view the camera rests at
+// world - view whatever it is asked, so edge scrolling along the other axis
+// leaves it still.
+TEST_F(Camera, TheShortAxisStaysStillWhileScrollingAlongTheOther) {
+    height = 500;
+    Start(1);
+    for (int asked : {-500, -101, -100, -50, -1, 0, 1, 300}) {
+        engine.SetCamera(1000, asked);
+        EXPECT_EQ(engine.cameraY, -100) << asked;
+    }
+    EXPECT_EQ(engine.cameraX, 1000);
+    for (int direction : {5, 5, 5, 4, 4, 0, 0}) {
+        engine.UpdateCamera(direction);
+        EXPECT_EQ(engine.cameraY, -100);
+        EXPECT_EQ(engine.terrain->cameraY, -100);
+    }
+    EXPECT_NE(engine.cameraX, 1000);
+    engine.SetCameraTargetCentered(1500, 20);
+    EXPECT_EQ(engine.cameraTargetY, -100);
 }
 
 TEST_F(Camera, SetCameraClampsAndTellsTheAvatarsAndTheTerrain) {

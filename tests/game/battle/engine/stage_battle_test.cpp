@@ -81,13 +81,17 @@ protected:
         stage.AddTable(kBattleName, battle, form);
         stage.archive.Install();
     }
-    void ExpectInvalid() {
+    // The line of the refusing check, -1 when none refused.
+    int ExpectInvalid() {
         try {
             engine.StartBattle(&setup);
-            FAIL() << "no error";
+            ADD_FAILURE() << "no error";
         } catch (const Error& e) {
             EXPECT_STREQ(e.Message(), "Invalid data (9-stage/fixture_battle)");
+            EXPECT_STREQ(e.File(), "engine");
+            return e.Line();
         }
+        return -1;
     }
     Avatar* At(int k) { return engine.avatars->Get(k); }
 
@@ -158,13 +162,26 @@ TEST_F(StageBattle, VictoryModesSetTheSetupsFields) {
     }
 }
 
+// Each refusal carries the line of its own check.
 TEST_F(StageBattle, RefusesMoreOpponentsOrObjectivesThanTheTablesHold) {
     Install(BattleFile(std::vector<Opponent>(7, {0, 1, 0, 0, 0}), 0, 0, {}));
-    ExpectInvalid();
+    const int opponentsLine = ExpectInvalid();
     engine.Release();
     Install(BattleFile({}, 0, 0, std::vector<std::vector<int>>(5, {0})));
-    ExpectInvalid();
+    const int objectivesLine = ExpectInvalid();
     engine.Release();
+    AvatarDatabase* database = g_avatarDatabase;
+    g_avatarDatabase = nullptr;
+    Install(BattleFile({{0, 3, 0, 0, 0}}, 0, 0, {}));
+    const int recordLine = ExpectInvalid();
+    engine.Release();
+    g_avatarDatabase = database;
+    EXPECT_GT(opponentsLine, 0);
+    EXPECT_GT(objectivesLine, 0);
+    EXPECT_GT(recordLine, 0);
+    EXPECT_NE(opponentsLine, objectivesLine);
+    EXPECT_NE(opponentsLine, recordLine);
+    EXPECT_NE(objectivesLine, recordLine);
     Install(BattleFile({{0, 99, 0, 0, 0}}, 0, 0, {}));  // no such avatar record: the database refuses it
     try {
         engine.StartBattle(&setup);

@@ -301,6 +301,27 @@ TEST_F(TurnMachine, ExtraAttacksFireAgainWithTheStoredPowerAndAngle) {
     EXPECT_EQ(engine.turnState, EndTurnState);
 }
 
+// The ground giving way under a volley: the avatar falls, lands and fires the
+// rest, and the turn ends.
+TEST_F(TurnMachine, AVolleyInterruptedByAFallIsFiredAfterTheLanding) {
+    LoadBullets(1);
+    StartHumanTurn();
+    engine.SetNextShot(-1, 3, 0);
+    Frame(0, 0, 1);
+    Frame();  // fires: the avatar attacks
+    ASSERT_EQ(engine.turnState, ShotInProgress);
+    for (int i = 0; i < 100 && engine.volleyShotsLeft == 3; i++) Frame();
+    ASSERT_EQ(engine.volleyShotsLeft, 2);
+    const int lower = Ground() + 40;
+    FillGround(*engine.terrain, width, height, [lower](int x) { return x < kWallEnd ? 0 : lower; });
+    Frame();
+    ASSERT_EQ(Current()->GetCurrentState(), kAvatarFall);
+    for (int i = 0; i < 300 && engine.turnState == ShotInProgress; i++) Frame();
+    EXPECT_EQ(engine.volleyShotsLeft, 0);
+    EXPECT_EQ(engine.turnState, EndTurnState);
+    EXPECT_EQ(Current()->y, lower - 1);
+}
+
 TEST_F(TurnMachine, ARiderSettlesWhenItsVolleyIsDone) {
     StartHumanTurn();
     engine.turnState = ShotInProgress;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <map>
 #include <platform_testing_clock.h>
 #include <windows.h>
 
@@ -180,21 +182,25 @@ TEST_F(AnimatedCursorTest, TextFormWinsOverCursorBin) {
 }
 
 TEST_F(AnimatedCursorTest, TablesBeyondTheLimitsAreRefused) {
+    // `check` names the failing check: the error carries that check's own
+    // line, the same for one check and another for each other check.
     struct Case {
         const char* what;
         void (*edit)(std::vector<DemoCursorShape>&);
         const char* message;
+        int check;
     } cases[] = {
-        {"three shapes", [](std::vector<DemoCursorShape>& s) { s.push_back(s[1]); }, "Invalid data (e-data/cursor)"},
+        {"three shapes", [](std::vector<DemoCursorShape>& s) { s.push_back(s[1]); }, "Invalid data (e-data/cursor)", 0},
         {"17 frames", [](std::vector<DemoCursorShape>& s) { s[1].frames.resize(17, s[1].frames[0]); },
-         "Invalid data (c/aim_animate)"},
+         "Invalid data (c/aim_animate)", 1},
         {"33 steps", [](std::vector<DemoCursorShape>& s) { s[0].sequence.resize(33, 0); },
-         "Invalid data (c/arrow_animate)"},
+         "Invalid data (c/arrow_animate)", 2},
         {"empty sequence", [](std::vector<DemoCursorShape>& s) { s[1].sequence.clear(); },
-         "Invalid data (c/aim_animate)"},
+         "Invalid data (c/aim_animate)", 2},
         {"step past the frames", [](std::vector<DemoCursorShape>& s) { s[0].sequence[2] = 3; },
-         "Invalid data (c/arrow_animate)"},
+         "Invalid data (c/arrow_animate)", 3},
     };
+    std::map<int, int> lineOfCheck;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<DemoCursorShape> shapes = Shapes();
@@ -214,6 +220,13 @@ TEST_F(AnimatedCursorTest, TablesBeyondTheLimitsAreRefused) {
             ADD_FAILURE();
         } catch (const Error& e) {
             EXPECT_STREQ(e.Message(), c.message);
+            EXPECT_STREQ(e.File(), "animated_cursor");
+            EXPECT_GT(e.Line(), 0);
+            for (const auto& seen : lineOfCheck) {
+                if (seen.first == c.check) EXPECT_EQ(e.Line(), seen.second);
+                else EXPECT_NE(e.Line(), seen.second) << "check " << seen.first;
+            }
+            lineOfCheck.emplace(c.check, e.Line());
         }
         ac.SetShape(0);
         ac.Draw(&d.screen);
