@@ -44,30 +44,6 @@ bool AllServicesGone() {
            g_gameData == nullptr && g_engine == nullptr && g_screenManager == nullptr && g_uiFont == nullptr;
 }
 
-// The screen position of a visible, enabled control with `id` in `root`'s
-// layer, found as a click would find it; false when none is on the screen.
-bool FindOnScreen(Control* root, int id, int* x, int* y) {
-    for (int py = 2; py < 600; py += 4) {
-        for (int px = 2; px < 800; px += 4) {
-            Control* found = nullptr;
-            GuiManager::FindControlAt(px, py, root, &found, kFindVisible | kFindEnabled);
-            if (found != nullptr && found->GetId() == id) {
-                *x = px;
-                *y = py;
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-// Moves the cursor (speed 4, no acceleration: one pixel per unit) to (x, y)
-// and clicks the left button: queued before one pass.
-void QueueClickAt(int x, int y) {
-    PlatformTestingQueueMouseMotion(x - g_cursor->x, y - g_cursor->y);
-    PlatformTestingQueueMouseButton(1, TRUE);
-    PlatformTestingQueueMouseButton(1, FALSE);
-}
 
 TEST(GameStart, PresentsTheLogoThenOneFramePerTickOfTheFiftyMillisecondClock) {
     GameRunner run(ZARKEL_DEMO_DIR);

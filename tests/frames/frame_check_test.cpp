@@ -32,28 +32,6 @@ std::string FramesDir() {
     return dir;
 }
 
-// The screen position of a visible, enabled control with `id` in `root`'s
-// layer, found as a click would find it; false when none is on the screen.
-bool FindOnScreen(Control* root, int id, int* x, int* y) {
-    for (int py = 2; py < 600; py += 4) {
-        for (int px = 2; px < 800; px += 4) {
-            Control* found = nullptr;
-            GuiManager::FindControlAt(px, py, root, &found, kFindVisible | kFindEnabled);
-            if (found != nullptr && found->GetId() == id) {
-                *x = px;
-                *y = py;
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-void QueueClickAt(int x, int y) {
-    PlatformTestingQueueMouseMotion(x - g_cursor->x, y - g_cursor->y);
-    PlatformTestingQueueMouseButton(1, TRUE);
-    PlatformTestingQueueMouseButton(1, FALSE);
-}
 
 struct Captured {
     std::string name;

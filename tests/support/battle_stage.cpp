@@ -58,11 +58,11 @@ void BattleStage::SetGround(const std::function<int(int)>& top) {
     for (int x = 0; x < width; ++x) groundTop[static_cast<size_t>(x)] = top(x);
 }
 
-int BattleStage::AddAvatar(int x, int team, bool facesRight) {
-    int k = setup.count++;
-    CombatantSetup& s = setup.combatants[k];
+CombatantSetup BattleStage::PlainCombatant(int x, int y, bool facesRight, int team) {
+    CombatantSetup s;
     std::memset(&s, 0, sizeof s);
     s.x = x;
+    s.y = y;
     s.facesRight = facesRight ? 1 : 0;
     std::strcpy(s.profile.name, "Tester");
     s.profile.team = team;
@@ -73,6 +73,12 @@ int BattleStage::AddAvatar(int x, int team, bool facesRight) {
     s.profile.climbAngle = 60;
     for (int32& id : s.profile.skills) id = -1;
     for (int32& id : s.profile.items) id = -1;
+    return s;
+}
+
+int BattleStage::AddAvatar(int x, int team, bool facesRight) {
+    int k = setup.count++;
+    setup.combatants[k] = PlainCombatant(x, 0, facesRight, team);
     return k;
 }
 

@@ -62,6 +62,9 @@ public:
     // attack and defence 100, climbs 60 degrees, no skills or items); returns
     // its index. Change its profile through Setup() before Start().
     int AddAvatar(int x, int team = 0, bool facesRight = true);
+    // A plain combatant at (x, y): "Tester", 1000 hp, 100 mana, attack and
+    // defence 100, climbs up to 60 degrees, no skills or items.
+    static CombatantSetup PlainCombatant(int x, int y, bool facesRight, int team);
     CombatantSetup& Setup(int index) { return setup.combatants[index]; }
     // Computer controller kind (0-based) for combatant `index`; -1 by hand.
     void SetController(int index, int kind) { setup.aiIds[index] = kind + 1; }

@@ -28,21 +28,7 @@ void AvatarBattleTest::SetGround(const std::function<int(int)>& top) {
 }
 
 CombatantSetup AvatarBattleTest::Setup(int x, int y, bool facesRight, int team) {
-    CombatantSetup s;
-    std::memset(&s, 0, sizeof s);
-    s.x = x;
-    s.y = y;
-    s.facesRight = facesRight ? 1 : 0;
-    std::strcpy(s.profile.name, "Tester");
-    s.profile.team = team;
-    s.profile.maxHp = 1000;
-    s.profile.maxMana = 100;
-    s.profile.attack = 100;
-    s.profile.defence = 100;
-    s.profile.climbAngle = 60;
-    for (int32& id : s.profile.skills) id = -1;
-    for (int32& id : s.profile.items) id = -1;
-    return s;
+    return BattleStage::PlainCombatant(x, y, facesRight, team);
 }
 
 Avatar* AvatarBattleTest::Make(int x, int y, bool facesRight, int team) {
