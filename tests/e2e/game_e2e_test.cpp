@@ -343,6 +343,17 @@ TEST(GameLoop, QuitFromTheOptionsBringsTheCreditsAndAKeyReleaseEndsTheGame) {
     EXPECT_TRUE(AllServicesGone());
 }
 
+// Runs a shell command; gives what it printed and its wait status.
+std::string RunCommand(const std::string& command, int* status) {
+    std::string output;
+    FILE* p = popen(command.c_str(), "r");
+    if (p == nullptr) return output;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, p)) output += buffer;
+    *status = pclose(p);
+    return output;
+}
+
 TEST(GameInstance, SecondInstanceExitsWithOneAndShowsNothing) {
     TempDir runtime;
     const char* old = getenv("XDG_RUNTIME_DIR");
@@ -362,12 +373,8 @@ TEST(GameInstance, SecondInstanceExitsWithOneAndShowsNothing) {
     // The program itself, as a second process.
     std::string command = "cd " + std::string(ZARKEL_DEMO_DIR) + " && ZARKEL_HEADLESS=1 " +
                           std::string(ZARKEL_BINARY_DIR) + "/zarkel 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string output;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, p)) output += buffer;
-    int status = pclose(p);
+    int status = -1;
+    std::string output = RunCommand(command, &status);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(output, "");
@@ -387,12 +394,8 @@ TEST(GameInstance, ProgramShowsADamagedArchiveInTheErrorBoxAndExitsWithZero) {
     TempDir runtime;
     std::string command = "cd " + dir + " && XDG_RUNTIME_DIR=" + runtime.Path() + " ZARKEL_HEADLESS=1 " +
                           std::string(ZARKEL_BINARY_DIR) + "/zarkel 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string output;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, p)) output += buffer;
-    int status = pclose(p);
+    int status = -1;
+    std::string output = RunCommand(command, &status);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     ASSERT_FALSE(output.empty());
@@ -412,12 +415,8 @@ TEST_P(ProgramWithoutDisplay, ShowsTheWindowErrorAndEnds) {
     std::string command = "cd " + std::string(ZARKEL_DEMO_DIR) + " && env -u ZARKEL_HEADLESS -u DISPLAY " +
                           "-u WAYLAND_DISPLAY XDG_RUNTIME_DIR=" + runtime.Path() + " " + GetParam() + " " +
                           std::string(ZARKEL_BINARY_DIR) + "/zarkel 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string output;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, p)) output += buffer;
-    int status = pclose(p);
+    int status = -1;
+    std::string output = RunCommand(command, &status);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     ASSERT_FALSE(output.empty());
