@@ -24,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (palette.rows < 0 || palette.columns < 0) abort();
                 for (int format = 0; format < 4; ++format) {
                     MemImage image(5, 3, format);
+                    void* bits;
+                    int w, h, pitch, f;
+                    image.Lock(&bits, &w, &h, &pitch, &f);
                     // Pixels of row 0's colours, so that the recolouring finds them.
                     for (size_t i = 0; i < image.bits.size(); ++i)
                         image.bits[i] = palette.values && palette.columns
