@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz/memory_fixtures.h"
+#include "fuzz/null_target.h"
 #include "game/base/globals.h"
 #include "game/battle/engine.h"
 #include "game/bullets/bullet_manager.h"
@@ -21,32 +22,8 @@
 #include "library/graphics.h"
 #include "library/random_generator.h"
 #include "library/resource_manager.h"
-#include "tests/support/null_graphics.h"
 
 namespace {
-
-// Takes every call and draws nothing; touches the images it is given.
-class NullTarget : public NullGraphics {
-public:
-    Rect GetClip() override { return Rect(0, 0, 800, 600); }
-    void FillPolygon(const Point* points, int count) override {
-        for (int i = 0; i < count; i++) sink += points[i].x;
-    }
-    void DrawImage(Image* image, const Point&, uint32) override { Touch(image); }
-    void DrawImage(Image* image, const Rect&, const Point&, uint32) override { Touch(image); }
-    void DrawRotateImage(Image* image, const Rect&, const Point&, const Point&, int, uint32) override { Touch(image); }
-    void DrawScaleImage(Image* image, const Rect&, const Rect&, uint32) override { Touch(image); }
-    void DrawScaleRotateImage(Image* image, const Rect&, const Rect&, const Point&, int, uint32) override {
-        Touch(image);
-    }
-    int64 sink = 0;
-
-private:
-    void Touch(Image* image) {
-        if (image == nullptr) abort();
-        sink += image->GetWidth();
-    }
-};
 
 // The fixed catalogues as text tables plus the fuzzed file as "f.bin".
 class FuzzArchive : public MemoryArchive {
