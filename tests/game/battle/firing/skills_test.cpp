@@ -18,6 +18,17 @@ struct TurnFields {
     int turnState, skillMode, skillPhase, selectedSlot, pendingCost, skillExtra, accumulated, endOfTurn;
 };
 
+// The turn fields a use sets, all but the pending mana cost.
+void ExpectTurnFields(const Engine& engine, const TurnFields& x) {
+    EXPECT_EQ(engine.turnState, x.turnState);
+    EXPECT_EQ(engine.skillMode, x.skillMode);
+    EXPECT_EQ(engine.skillPhase, x.skillPhase);
+    EXPECT_EQ(engine.selectedSkillSlot[0], x.selectedSlot);
+    EXPECT_EQ(engine.skillExtraDelay, x.skillExtra);
+    EXPECT_EQ(engine.accumulatedDelay, x.accumulated);
+    EXPECT_EQ(engine.endOfTurnDelay, x.endOfTurn);
+}
+
 struct UseCase {
     const char* what;
     int type;
@@ -41,14 +52,8 @@ TEST_P(SkillByType, ShapesTheTurn) {
     engine.UseSkill(2, 70);
     const TurnFields& x = c.expected;
     EXPECT_EQ(engine.chosenAbilityId, 5);
-    EXPECT_EQ(engine.turnState, x.turnState);
-    EXPECT_EQ(engine.skillMode, x.skillMode);
-    EXPECT_EQ(engine.skillPhase, x.skillPhase);
-    EXPECT_EQ(engine.selectedSkillSlot[0], x.selectedSlot);
+    ExpectTurnFields(engine, x);
     EXPECT_EQ(engine.pendingManaCost, x.pendingCost);
-    EXPECT_EQ(engine.skillExtraDelay, x.skillExtra);
-    EXPECT_EQ(engine.accumulatedDelay, x.accumulated);
-    EXPECT_EQ(engine.endOfTurnDelay, x.endOfTurn);
     EXPECT_EQ(Log(), c.calls);
 }
 
@@ -79,13 +84,7 @@ TEST_P(ItemByType, ShapesTheTurnAndIsUsedUp) {
     engine.UseItem(4, 80);
     const TurnFields& x = c.expected;
     EXPECT_EQ(engine.chosenAbilityId, 6);
-    EXPECT_EQ(engine.turnState, x.turnState);
-    EXPECT_EQ(engine.skillMode, x.skillMode);
-    EXPECT_EQ(engine.skillPhase, x.skillPhase);
-    EXPECT_EQ(engine.selectedSkillSlot[0], x.selectedSlot);
-    EXPECT_EQ(engine.skillExtraDelay, x.skillExtra);
-    EXPECT_EQ(engine.accumulatedDelay, x.accumulated);
-    EXPECT_EQ(engine.endOfTurnDelay, x.endOfTurn);
+    ExpectTurnFields(engine, x);
     EXPECT_EQ(Log(), c.calls);
     EXPECT_EQ(Avatar0().profile.items[4], -1);
 }
