@@ -31,8 +31,6 @@ const int kAimErrorTable[AiController::kAimErrors] = {
 };
 
 constexpr double kDegreesToRadians = 0.01745329;
-constexpr double kPowerToSpeed = 0.125;  // pixels per tick per power step
-constexpr double kWindScale = 512.0;     // wind / 512 = pixels per tick squared
 constexpr int kDeadState = 8;
 constexpr int kStandState = 0;
 

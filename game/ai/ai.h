@@ -82,8 +82,10 @@ public:
     static constexpr int kMaxImpacts = 30;
     static constexpr int kMaxCandidates = 1000;
     static constexpr int kAngles = 360;
-    static constexpr int kMaxPowerStep = 224;  // the power gauge's top
-    static constexpr int kAimErrors = 90;      // entries of the aim error table
+    static constexpr int kMaxPowerStep = 224;       // the power gauge's top
+    static constexpr int kAimErrors = 90;           // entries of the aim error table
+    static constexpr double kPowerToSpeed = 0.125;  // pixels per tick per power step
+    static constexpr double kWindScale = 512.0;     // wind / 512 = pixels per tick squared
 
     // Avatar none, impact and hit counts 0, the given aim error range
     // (40 or 90, at most kAimErrors), hit flag 0, think state 0.

@@ -44,22 +44,6 @@ constexpr int kScreenWidth = 800, kScreenHeight = 600;
 // A turn (at most 300 frames of play) with its shot's flight and ending.
 constexpr int kLongestTurn = 1000;
 
-// Keys held during the next pass; the change from the pass before is queued
-// as presses and releases.
-class Keys {
-public:
-    void Hold(const std::set<BYTE>& next) {
-        for (BYTE k : held)
-            if (!next.count(k)) PlatformTestingQueueKey(k, FALSE);
-        for (BYTE k : next)
-            if (!held.count(k)) PlatformTestingQueueKey(k, TRUE);
-        held = next;
-    }
-
-private:
-    std::set<BYTE> held;
-};
-
 struct Turn {
     int combatant;
     bool computer;
@@ -286,7 +270,7 @@ private:
     }
 
     GameRunner* run;
-    Keys keys;
+    HeldKeys keys;
     bool wasInTurn = false;
     bool fired = false;
     int numbersPass = -1000;
@@ -383,7 +367,9 @@ TEST_P(StageBattle, HandPlayedPairAndComputerOpponentsPlayToTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoStages, StageBattle, ::testing::Values(0, 1),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Stage" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Stage" + std::to_string(info.param);
+                         });
 
 // A whole battle of the "test_init" combatants, every one under a computer
 // controller ("ZOB" gets the other class), from a local time at start-up

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -172,5 +173,22 @@ inline void QueueClickAt(int x, int y) {
     PlatformTestingQueueMouseButton(1, TRUE);
     PlatformTestingQueueMouseButton(1, FALSE);
 }
+
+// Keys held during the next pass; the change from the pass before is queued
+// as presses and releases.
+class HeldKeys {
+public:
+    void Hold(const std::set<BYTE>& next) {
+        for (BYTE k : held)
+            if (!next.count(k)) PlatformTestingQueueKey(k, FALSE);
+        for (BYTE k : next)
+            if (!held.count(k)) PlatformTestingQueueKey(k, TRUE);
+        held = next;
+    }
+    bool Any() const { return !held.empty(); }
+
+private:
+    std::set<BYTE> held;
+};
 
 #endif
