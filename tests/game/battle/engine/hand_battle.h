@@ -24,6 +24,7 @@
 #include "game/world/terrain.h"
 #include "library/random_generator.h"
 #include "support/ability_table.h"
+#include "support/battle_tables.h"
 #include "support/ground.h"
 #include "support/memory_resources.h"
 
@@ -109,24 +110,11 @@ protected:
     // d + 1 and power 10 (d + 1). With one hit a bullet lands where it is
     // made; with the default it stays in flight until cleared.
     void LoadBullets(int maxHits = 30000) {
+        BulletCatalogues cat;
+        for (int row = 0; row < kBulletRows; row++)
+            cat.definitions.push_back({0, 0, 0, 0, row + 1, 10 * (row + 1), maxHits, -1, -1});
         MemoryResources archive;
-        for (const char* family :
-             {"e-data/bullet_animate", "e-data/bullet_movement", "e-data/bullet_particle", "e-data/bullet_processor"}) {
-            DataWriter w(DataForm::Text);
-            w.U16(1);
-            w.U16(0);
-            w.String("-");
-            archive.Add(family, w);
-        }
-        archive.AddValues("e-data/bullet_sound", {0});
-        DataWriter d(DataForm::Binary);
-        d.U16(kBulletRows);
-        for (int row = 0; row < kBulletRows; row++) {
-            for (int v : {0, 0, 0, 0, row + 1, 10 * (row + 1), maxHits}) d.U16(static_cast<uint16_t>(v));
-            d.S16(-1);
-            d.S16(-1);
-        }
-        archive.Add("e-data/bullet", d);
+        cat.WriteTo(archive.files);
         ResourceManager* previous = g_resourceManager;
         g_resourceManager = &archive;
         engine.bullets->Load();

@@ -13,20 +13,15 @@
 namespace {
 
 TableValue U16(int v) { return TableValue::Number(TableSlot::U16, v); }
-TableValue S16(int v) { return TableValue::Number(TableSlot::S16, v); }
-TableValue Text(const std::string& s) { return TableValue::Text(s); }
 
 // One bullet definition: no sprite, trail or processor, the movement of
 // `kind` with wind factor 0 and `gravity`.
 void AddBulletTables(BattleStage& stage, int kind, int gravity) {
-    stage.AddTable("e-data/bullet_animate", {U16(1), U16(0), Text("-")});
-    stage.AddTable("e-data/bullet_movement", {U16(1), U16(kind), Text("e-data/level_move")});
+    BulletCatalogues cat;
+    cat.movements = {{kind, "e-data/level_move"}};
+    cat.definitions = {{0, 0, 0, 0, 0, 0, 1, -1, -1}};
+    stage.AddBullets(cat);
     stage.AddTable("e-data/level_move", {U16(0), U16(static_cast<uint16_t>(gravity))});
-    stage.AddTable("e-data/bullet_particle", {U16(1), U16(0), Text("-")});
-    stage.AddTable("e-data/bullet_processor", {U16(1), U16(0), Text("-")});
-    stage.AddTable("e-data/bullet_sound", {U16(0)});
-    stage.AddTable("e-data/bullet",
-                   {U16(1), U16(0), U16(0), U16(0), U16(0), U16(0), U16(0), U16(1), S16(-1), S16(-1)});
 }
 
 struct LevelCase {

@@ -14,19 +14,14 @@
 namespace {
 
 TableValue U16(int v) { return TableValue::Number(TableSlot::U16, v); }
-TableValue S16(int v) { return TableValue::Number(TableSlot::S16, v); }
-TableValue Text(const std::string& s) { return TableValue::Text(s); }
 
 // One bullet definition flying with the rolling movement, no wind or gravity.
 void AddRollingBullet(BattleStage& stage) {
-    stage.AddTable("e-data/bullet_animate", {U16(1), U16(0), Text("-")});
-    stage.AddTable("e-data/bullet_movement", {U16(1), U16(2), Text("e-data/roll")});
+    BulletCatalogues cat;
+    cat.movements = {{2, "e-data/roll"}};
+    cat.definitions = {{0, 0, 0, 0, 0, 0, 1, -1, -1}};
+    stage.AddBullets(cat);
     stage.AddTable("e-data/roll", {U16(0), U16(0)});
-    stage.AddTable("e-data/bullet_particle", {U16(1), U16(0), Text("-")});
-    stage.AddTable("e-data/bullet_processor", {U16(1), U16(0), Text("-")});
-    stage.AddTable("e-data/bullet_sound", {U16(0)});
-    stage.AddTable("e-data/bullet",
-                   {U16(1), U16(0), U16(0), U16(0), U16(0), U16(0), U16(0), U16(1), S16(-1), S16(-1)});
 }
 
 TEST(RollingRebound, FollowsTheLowestHeightOnDownhillFramesToo) {

@@ -8,13 +8,12 @@
 #include "game/bullets/bullet_manager.h"
 #include "game/bullets/bullet_processors.h"
 #include "library/error.h"
+#include "support/battle_tables.h"
 #include "support/temp_archive.h"
 
 namespace {
 
 TableValue U16(int v) { return TableValue::Number(TableSlot::U16, v); }
-TableValue S16(int v) { return TableValue::Number(TableSlot::S16, v); }
-TableValue Text(const std::string& s) { return TableValue::Text(s); }
 
 struct SpawnCase {
     const char* what;
@@ -35,17 +34,14 @@ TEST(SpawnData, RefusedWhenTheBulletTablesLoad) {
     };
     for (const SpawnCase& c : cases) {
         TempArchive archive;
-        archive.AddTable("e-data/bullet_animate", {U16(1), U16(0), Text("-")});
-        archive.AddTable("e-data/bullet_movement", {U16(1), U16(0), Text("-")});
-        archive.AddTable("e-data/bullet_particle", {U16(1), U16(0), Text("-")});
-        archive.AddTable("e-data/bullet_processor", {U16(2), U16(0), Text("-"), U16(3), Text("e-data/spawn")});
+        BulletCatalogues cat;
+        cat.processors = {{0, "-"}, {3, "e-data/spawn"}};
+        cat.definitions = {{0, 0, 0, 1, 0, 0, 1, -1, -1}};
+        cat.WriteTo(archive.files);
         std::vector<TableValue> spawn = {U16(0), U16(0), U16(c.mode), U16(c.a), U16(c.b), U16(c.entries)};
         for (int i = 0; i < c.entries; ++i) spawn.push_back(U16(0));
         spawn.push_back(U16(0));  // no effects
         archive.AddTable("e-data/spawn", spawn);
-        archive.AddTable("e-data/bullet_sound", {U16(0)});
-        archive.AddTable("e-data/bullet",
-                         {U16(1), U16(0), U16(0), U16(0), U16(1), U16(0), U16(0), U16(1), S16(-1), S16(-1)});
         archive.Install();
         BulletManager manager;
         std::string error;
