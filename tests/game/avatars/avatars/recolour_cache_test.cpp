@@ -6,28 +6,15 @@
 #include <vector>
 
 #include "game/avatars/avatar_sprite.h"
+#include "game/avatars/avatars/avatar_fixture.h"
 #include "game/base/globals.h"
 #include "game/data/image_manager.h"
 #include "game/data/palette.h"
 #include "library/graphics.h"
-#include "support/battle_stage.h"
 
 namespace {
 
 constexpr uint32 kBase = 0x102030u;
-
-// Pixel (0, 0) of an image as ARGB8888 (the sprites are made in format 0).
-uint32 FirstPixel(Image* image) {
-    Graphics* g = image->AcquireGraphics();
-    void* bits = nullptr;
-    int w = 0, h = 0, pitch = 0, format = 0;
-    g->Lock(&bits, &w, &h, &pitch, &format);
-    uint32 c = *static_cast<const uint32*>(bits);
-    g->Unlock();
-    image->UnacquireGraphics();
-    EXPECT_EQ(format, 0);
-    return c;
-}
 
 Image* SolidSprite(uint32 argb) {
     Image* image = g_imageManager->CreateImage(4, 4, 0, 0, 0);
@@ -55,7 +42,7 @@ void FillPalette(Palette& p, int rows, uint32 tag) {
 }
 
 TEST(RecolourCache, EveryRowOfTheTableRecolours) {
-    BattleStage stage;  // for its image manager on the headless device
+    AvatarImages gfx;  // the image manager on a headless device
     Palette palette;
     FillPalette(palette, 600, 0x400000u);
     ElementCell cell;
@@ -66,16 +53,16 @@ TEST(RecolourCache, EveryRowOfTheTableRecolours) {
         Image* image = set.GetColouredSprite(&cell, palettes, &row, 1);
         ASSERT_NE(image, nullptr);
         EXPECT_NE(image, cell.sprite) << "row " << row;
-        EXPECT_EQ(FirstPixel(image), 0xFF400000u + static_cast<uint32>(row)) << "row " << row;
+        EXPECT_EQ(AvatarImages::Pixel(image, 0, 0), 0xFF400000u + static_cast<uint32>(row)) << "row " << row;
     }
     for (int row : {0, 600, 70000}) {
         EXPECT_EQ(set.GetColouredSprite(&cell, palettes, &row, 1), cell.sprite) << "row " << row;
     }
-    EXPECT_EQ(FirstPixel(cell.sprite), 0xFF000000u | kBase) << "the cached sprite itself stays";
+    EXPECT_EQ(AvatarImages::Pixel(cell.sprite, 0, 0), 0xFF000000u | kBase) << "the cached sprite itself stays";
 }
 
 TEST(RecolourCache, RowsOfTwoPalettesAreKeyedApart) {
-    BattleStage stage;
+    AvatarImages gfx;
     // Eyes, then skin; each maps the base colour to its own tag + row.
     Palette eyes, skin;
     FillPalette(eyes, 400, 0x500000u);
@@ -94,7 +81,7 @@ TEST(RecolourCache, RowsOfTwoPalettesAreKeyedApart) {
     for (const Case& c : cases) {
         Image* image = set.GetColouredSprite(&cell, palettes, c.rows, 2);
         ASSERT_NE(image, nullptr);
-        EXPECT_EQ(FirstPixel(image), c.colour) << c.rows[0] << ", " << c.rows[1];
+        EXPECT_EQ(AvatarImages::Pixel(image, 0, 0), c.colour) << c.rows[0] << ", " << c.rows[1];
     }
 }
 

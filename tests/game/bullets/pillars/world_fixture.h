@@ -1,17 +1,15 @@
 // Test doubles for the pillars, obstacles and stage scripts: the effects'
 // battle fixture (memory archive, fake images, recording drawing target,
 // Engine) plus a scripted battle generator, a hand-made terrain mask, an
-// avatar list on the real ability manager, and bullets whose particles tell their rows.
+// avatar list, an ability table in memory, and bullets whose particles tell their rows.
 #ifndef ZARKEL_TESTS_PILLARS_WORLD_FIXTURE_H
 #define ZARKEL_TESTS_PILLARS_WORLD_FIXTURE_H
 
-#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "game/avatars/ability_manager.h"
 #include "game/avatars/avatar.h"
 #include "game/avatars/avatar_list.h"
 #include "game/bullets/bullet.h"
@@ -19,6 +17,8 @@
 #include "game/bullets/pillar.h"
 #include "game/effects/effects/battle_fixture.h"
 #include "game/world/terrain.h"
+#include "support/ability_table.h"
+#include "support/battle_stage.h"
 #include "support/battle_tables.h"
 #include "support/ground.h"
 
@@ -116,13 +116,8 @@ protected:
     void SetUp() override {
         BattleFixture::SetUp();
         // Ability kAbilityMana gives its target one mana (the others nothing).
-        std::vector<AbilityRow> rows(kAbilityMana + 1, AbilityRow{kAbilityCast, -1, 0, 0, 0, 0, 0, 0});
-        rows[kAbilityMana] = {kAbilityCast, 1, 1, 0, 1, 0, 0, 0};
-        WriteAbilityTables(resources.files, rows);
-        abilities.Load();
-        resources.opens.clear();  // the tests count their own tables' reads
-        previousAbilities = g_abilityManager;
-        g_abilityManager = &abilities;
+        for (int id = 0; id < kAbilityMana; ++id) abilities.Set(id, kAbilityCast, -1);
+        abilities.Set(kAbilityMana, kAbilityCast, 1, 1, 0, 1, 0);
         for (int row = 0; row < 16; ++row) bullets.particleFactories[row] = new RowParticleFactory(row);
         bullets.particleCount = 16;
         engine->bullets = &bullets;
@@ -141,7 +136,6 @@ protected:
         engine->weather = nullptr;
         engine->turnQueue = nullptr;
         engine->bullets = nullptr;
-        g_abilityManager = previousAbilities;
         BattleFixture::TearDown();
     }
 
@@ -154,17 +148,7 @@ protected:
     // A plain avatar with its feet at (x, y) as given (not settled on the
     // ground), added to the Engine's list.
     Avatar* AddAvatar(int x, int y) {
-        CombatantSetup s;
-        std::memset(&s, 0, sizeof s);
-        s.x = x;
-        s.y = y;
-        s.facesRight = 1;
-        std::strcpy(s.profile.name, "Tester");
-        s.profile.maxHp = 1000;
-        s.profile.maxMana = 100;
-        s.profile.climbAngle = 60;
-        for (int32& id : s.profile.skills) id = -1;
-        for (int32& id : s.profile.items) id = -1;
+        CombatantSetup s = BattleStage::PlainCombatant(x, y, true, 0);
         Avatar* a = new Avatar();
         a->Init(avatars.count, &s);
         a->x = x;
@@ -175,14 +159,11 @@ protected:
     }
 
     ScriptedLcg scripted;
-    AbilityManager abilities;
-    BulletManager bullets;  // its particle rows only
+    AbilityTable abilities{kAbilityMana + 1};  // installed as g_abilityManager
+    BulletManager bullets;                     // its particle rows only
     WorldGraphics graphics;
     Terrain terrain;
     AvatarList avatars;
-
-private:
-    AbilityManager* previousAbilities = nullptr;
 };
 
 #endif

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "game/avatars/ability_manager.h"
 #include "game/avatars/avatar.h"
 #include "game/avatars/avatar_list.h"
 #include "game/bullets/bullets/bullet_fixture.h"
 #include "game/effects/effect_drift.h"
+#include "support/ability_table.h"
 
 class ProcessorFixture : public BulletFixture {
 protected:
@@ -24,13 +24,9 @@ protected:
         BulletFixture::SetUp();
         MakeTerrain([](int, int y) { return y >= kGround; });
         // Abilities 3 and 7 give their target 1 and 2 mana; the others nothing.
-        std::vector<AbilityRow> abilityRows(8, AbilityRow{kAbilityCast, -1, 0, 0, 0, 0, 0, 0});
-        abilityRows[3] = {kAbilityCast, 1, 1, 0, 1, 0, 0, 0};
-        abilityRows[7] = {kAbilityCast, 1, 1, 0, 2, 0, 0, 0};
-        WriteAbilityTables(archive.files, abilityRows);
-        abilities.Load();
-        previousAbilities = g_abilityManager;
-        g_abilityManager = &abilities;
+        for (int id = 0; id < 8; id++) abilities.Set(id, kAbilityCast, -1);
+        abilities.Set(3, kAbilityCast, 1, 1, 0, 1, 0);
+        abilities.Set(7, kAbilityCast, 1, 1, 0, 2, 0);
         cat.movements.push_back({1, "flat"});
         archive.AddValues("flat", {0, 0});
         // Effect rows: 0 inert, 1 drift (no frames; keeps x, y).
@@ -53,7 +49,6 @@ protected:
     }
     void TearDown() override {
         engine->effects = nullptr;
-        g_abilityManager = previousAbilities;
         BulletFixture::TearDown();
     }
 
@@ -98,10 +93,7 @@ protected:
     BulletCatalogues cat;
     EffectManager effects;
     BulletManager manager;
-    AbilityManager abilities;
-
-private:
-    AbilityManager* previousAbilities = nullptr;
+    AbilityTable abilities{8};  // installed as g_abilityManager
 };
 
 #endif
