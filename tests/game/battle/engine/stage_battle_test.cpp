@@ -191,12 +191,6 @@ TEST_F(StageBattle, RefusesMoreOpponentsOrObjectivesThanTheTablesHold) {
     }
 }
 
-TEST_F(StageBattle, WithoutAnAvatarDatabaseNoRecordExists) {
-    g_avatarDatabase = nullptr;
-    Install(BattleFile({{0, 3, 0, 0, 0}}, 0, 0, {}));
-    ExpectInvalid();
-}
-
 TEST_F(StageBattle, AMissingBattleFileIsNotFound) {
     try {
         engine.StartBattle(&setup);

@@ -1,7 +1,8 @@
 // Test doubles for the bullets: tables held in memory as the archive, images
-// from the fake image source, a drawing target that records every call, a
-// battle world with box-shaped avatars that records what the bullets tell it,
-// a small hand-made terrain, and an Engine standing in for the battle.
+// from the fake image source, a drawing target that records every call, the
+// battle's avatar list (avatars placed by hand) with listening controllers
+// that hear what the bullets tell them, a small hand-made terrain, and an
+// Engine standing in for the battle.
 #ifndef ZARKEL_TESTS_BULLETS_BULLET_FIXTURE_H
 #define ZARKEL_TESTS_BULLETS_BULLET_FIXTURE_H
 
@@ -110,12 +111,6 @@ public:
 private:
     void Expect() { EXPECT_TRUE(acquired) << "drawn without an acquired context"; }
     void Unexpected() { ADD_FAILURE() << "unexpected drawing call"; }
-};
-
-// Records the effects spawned (row and record).
-struct SpawnedEffect {
-    int row;
-    EffectParams params;
 };
 
 // Installs the archive, the fake images and an Engine with a 800 x 600 view

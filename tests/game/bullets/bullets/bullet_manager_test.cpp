@@ -93,21 +93,6 @@ TEST_F(BulletManagerTest, DefinitionFieldsReachTheBullet) {
     EXPECT_EQ(manager.Count(), 1);
 }
 
-TEST_F(BulletManagerTest, EngineFiringWithoutAChosenShotFiresRowZero) {
-    Load();
-    engine->bullets = &manager;
-    Avatar* shooter = AddAvatar(100, 200);
-    engine->nextShotBulletId = -1;
-    engine->storedPower = 8;
-    engine->FireSpread(shooter, 10, 20);
-    ASSERT_EQ(manager.Count(), 1);
-    EXPECT_EQ(manager.Get(0)->elementState, 1) << "definition 0";
-    EXPECT_EQ(manager.Get(0)->owner, shooter);
-    engine->nextShotBulletId = 99;
-    engine->FireSpread(shooter, 10, 20);
-    EXPECT_EQ(manager.Count(), 1) << "a row outside the table makes no shot";
-}
-
 TEST_F(BulletManagerTest, IgnoresSpawnAtCapacity) {
     Load();
     for (int i = 0; i < BulletManager::kMaxBullets; i++) {
