@@ -116,9 +116,10 @@ void BattleStage::Start() {
           "e-data/pillar_thunder", "e-data/pillar_force"})
         fill(name, {U16(0)});
     // A first start with start point i at x = i shows where the battle's
-    // shuffle puts each combatant; the second puts the asked x there.
+    // shuffle puts each combatant; the second puts the asked x there. Without
+    // combatants there is nothing to place, and the first start is the battle.
     int startX[8];
-    for (int i = 0; i < 8; ++i) startX[i] = i;
+    for (int i = 0; i < 8; ++i) startX[i] = setup.count > 0 ? i : 0;
     WriteStage(startX);
     archive.Install();
     if (withAbilities) {
@@ -130,6 +131,7 @@ void BattleStage::Start() {
     g_gameData = data.get();
     g_engine = &engine;
     engine.StartBattle(&setup);
+    if (setup.count == 0) return;
     int placed[8];
     for (int i = 0; i < 8; ++i) placed[i] = 0;
     for (int k = 0; k < setup.count; ++k) {
