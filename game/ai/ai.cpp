@@ -31,8 +31,6 @@ const int kAimErrorTable[AiController::kAimErrors] = {
 };
 
 constexpr double kDegreesToRadians = 0.01745329;
-constexpr int kDeadState = 8;
-constexpr int kStandState = 0;
 
 uint32 BattleRandom(uint32 n) { return g_engine && g_engine->battleRandom ? g_engine->battleRandom->Next(n) : 0; }
 
@@ -121,7 +119,7 @@ void AiController::DrainEvents() {
 }
 
 int AiController::Think() {
-    if (!avatar || avatar->GetCurrentState() != kStandState) return 0;
+    if (!avatar || avatar->GetCurrentState() != kAvatarStand) return 0;
     switch (thinkState) {
         case 0:
             impactCount = 0;
@@ -218,7 +216,7 @@ void AiController::FindShotCandidates() {
     int mates = 0;
     for (int i = 0; i < list->Count(); i++) {
         Avatar* f = list->Get(i);
-        if (!f || i == own || f->profile.team != team || f->GetCurrentState() == kDeadState) continue;
+        if (!f || i == own || f->profile.team != team || f->GetCurrentState() == kAvatarDead) continue;
         mateX[mates] = f->x - halfWidth;
         mateY[mates] = halfHeight - f->y;
         mates++;
@@ -226,7 +224,7 @@ void AiController::FindShotCandidates() {
 
     for (int t = 0; t < list->Count(); t++) {
         Avatar* target = list->Get(t);
-        if (!target || target->profile.team == team || target->GetCurrentState() == kDeadState) continue;
+        if (!target || target->profile.team == team || target->GetCurrentState() == kAvatarDead) continue;
         const int tx = target->x - halfWidth;
         const int ty = halfHeight - target->y;
         for (int a = 0; a < kAngles; a++) {

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kStand = 0, kMove = 1, kDead = 8;
 constexpr int kDangerHeight = 400;  // pixels above or below that still count
 constexpr int kEdgeSteps = 200;     // pixels scanned for an edge on each side
 constexpr int kLedgeDepth = 50;     // pixels under the feet scanned for a hollow
@@ -95,10 +94,10 @@ int AiController::ContinueCommand() {
 }
 
 int AiController::ExecuteCommand(const AiCommand& c, bool continued) {
-    int state = avatar ? avatar->GetCurrentState() : kDead;
+    int state = avatar ? avatar->GetCurrentState() : kAvatarDead;
     switch (c.kind) {
         case kAiEndTurn:
-            if (state != kStand || !g_engine) return 0;
+            if (state != kAvatarStand || !g_engine) return 0;
             g_engine->EndTurn(0);
             return 1;
         case kAiWalk:
@@ -110,7 +109,7 @@ int AiController::ExecuteCommand(const AiCommand& c, bool continued) {
             stepCounter++;
             return 0;
         case kAiFire:
-            if ((state != kStand && state != kMove) || !g_engine) return 0;
+            if ((state != kAvatarStand && state != kAvatarMove) || !g_engine) return 0;
             g_engine->Fire(c.a, Angle(c.b), 0);
             return 1;
         case kAiThinkAgain:
@@ -125,7 +124,7 @@ int AiController::Run() {
     if (!g_engine || !g_engine->running) return 0;
     switch (runState) {
         case 0:
-            if (avatar && avatar->GetCurrentState() == kStand) runState = 1;
+            if (avatar && avatar->GetCurrentState() == kAvatarStand) runState = 1;
             break;
         case 1:
             if (Think() == 1) runState = 2;
@@ -165,7 +164,7 @@ void AiController::ScanSurroundings(AiSurroundings* out) {
     if (AvatarList* list = g_engine ? g_engine->avatars : nullptr) {
         for (int i = 0; i < list->Count(); i++) {
             Avatar* e = list->Get(i);
-            if (!e || e->profile.team == avatar->profile.team || e->GetCurrentState() == kDead) continue;
+            if (!e || e->profile.team == avatar->profile.team || e->GetCurrentState() == kAvatarDead) continue;
             Nearest(e->x, e->y, ax, ay, &out->dangerLeft, &out->dangerRight);
         }
     }

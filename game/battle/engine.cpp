@@ -3,8 +3,6 @@
 // combatant.
 #include "game/battle/engine.h"
 
-#include "library/win32/win32_api.h"
-
 #include <cstring>
 
 #include "game/ai/ai.h"
@@ -28,6 +26,7 @@
 #include "library/graphics.h"
 #include "library/random_generator.h"
 #include "library/text.h"
+#include "library/win32/win32_api.h"
 
 static const chr kErrorFile[] = "engine";
 
@@ -448,6 +447,11 @@ Avatar* Engine::GetCurrentAvatar() {
     return avatars->Get(currentIndex);
 }
 
+Avatar* Engine::GetFrontAvatar() {
+    if (!turnQueue || !avatars) return nullptr;
+    return avatars->Get(turnQueue->Front());
+}
+
 int Engine::GetCurrentHp() {
     Avatar* a = GetCurrentAvatar();
     return a ? a->hp : 0;
@@ -505,10 +509,10 @@ bool Engine::IsHumanTurn() {
     if (turnState != HumanReady && turnState != HumanControl) return false;
     int front = turnQueue ? turnQueue->Front() : -1;
     if (currentIndex != front || front == -1) return false;
-    Avatar* a = avatars ? avatars->Get(front) : nullptr;
+    Avatar* a = GetFrontAvatar();
     if (!a) return false;
     int state = a->GetCurrentState();
-    return state == 0 || state == 1;
+    return state == kAvatarStand || state == kAvatarMove;
 }
 
 bool Engine::IsComputerControlled(int i) { return i >= 0 && i < kMaxCombatants && controllers[i] != nullptr; }

@@ -100,6 +100,8 @@ public:
     // --- accessors of the current combatant (AvatarList::Get(currentIndex)) --
 
     Avatar* GetCurrentAvatar();
+    // The avatar of the turn queue's front; null when the queue is empty.
+    Avatar* GetFrontAvatar();
     int GetCurrentHp();
     int GetCurrentMaxHp();
     int GetCurrentMana();

@@ -5,7 +5,6 @@
 #include "game/avatars/avatar.h"
 #include "game/avatars/avatar_list.h"
 #include "game/battle/engine.h"
-#include "game/battle/turn_queue.h"
 #include "game/world/terrain.h"
 
 namespace {
@@ -63,9 +62,7 @@ void Engine::SetCameraTargetX(int x) {
 }
 
 void Engine::CenterOnCurrentAvatar() {
-    int front = turnQueue ? turnQueue->Front() : -1;
-    if (front == -1) return;
-    Avatar* a = avatars ? avatars->Get(front) : nullptr;
+    Avatar* a = GetFrontAvatar();
     if (!a) return;
     SetCameraTargetCentered(a->x, a->y);
     SetCamera(cameraTargetX, cameraTargetY);

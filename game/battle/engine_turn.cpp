@@ -17,16 +17,11 @@
 #include "game/bullets/pillar.h"
 #include "game/screens/screen_manager.h"
 #include "game/world/weather_controller.h"
-#include "library/random_generator.h"
 
 namespace {
 
 constexpr int kStepCost = 5;         // move points per walking step
 constexpr int kFrozenStepCost = 10;  // under freeze
-constexpr int kRegenerating = 2;     // ability type that acts at turn start
-
-constexpr int kStand = 0, kMove = 1, kRide = 2, kDead = 8;
-constexpr int kRain = 2;  // weather mode
 
 // The credits screen comes in over the current one.
 void SwitchToCredits() {
@@ -59,8 +54,7 @@ void Engine::WalkCurrentAvatar(int h) {
 void Engine::StepAimAngle(int v) {
     if (v == 0 || !running) return;
     if (currentIndex < 0 || currentIndex >= kMaxCombatants) return;
-    int front = turnQueue ? turnQueue->Front() : -1;
-    Avatar* a = (avatars && front != -1) ? avatars->Get(front) : nullptr;
+    Avatar* a = GetFrontAvatar();
     int range = a ? a->profile.aimRange : 0;
     int32& offset = aimOffset[currentIndex];
     if (v == 1) {
@@ -73,9 +67,9 @@ void Engine::StepAimAngle(int v) {
 void Engine::UpdateTurn(int h, int v, int fire) {
     int front = turnQueue ? turnQueue->Front() : -1;
     if (front < 0 || front >= kMaxCombatants) return;
-    Avatar* avatar = avatars ? avatars->Get(front) : nullptr;
+    Avatar* avatar = GetFrontAvatar();
     // A slot with no avatar behind it counts as fallen.
-    int state = avatar ? avatar->GetCurrentState() : kDead;
+    int state = avatar ? avatar->GetCurrentState() : kAvatarDead;
     currentIndex = front;
     const AvatarProfile* profile = avatar ? &avatar->profile : nullptr;
 
@@ -128,17 +122,15 @@ void Engine::UpdateTurn(int h, int v, int fire) {
                 // Slot 0 is the turn's normal shot and never regenerates.
                 for (int slot = 1; slot < AvatarProfile::kSkills && g_abilityManager; slot++) {
                     int id = profile->skills[slot];
-                    if (id != -1 && g_abilityManager->GetType(id) == kRegenerating) g_abilityManager->Apply(id, avatar);
+                    if (id != -1 && g_abilityManager->GetType(id) == kAbilityRegenerate)
+                        g_abilityManager->Apply(id, avatar);
                 }
                 avatar->EndTurn();
             }
             power = 0;
-            gaugeStep = kGaugeStep;
             turnClock = kTurnFrames;
             moveBudget = profile ? profile->movePoints : 0;
-            // Rain makes the gauge step 2..6, drawn from the process-wide
-            // generator.
-            if (weather && weather->mode == kRain && g_random) gaugeStep += static_cast<int>(g_random->Next(5)) - 2;
+            gaugeStep = weather ? weather->DrawGaugeStep() : kGaugeStep;
             selectedSkillSlot[currentIndex] = 0;
             turnState = HumanControl;
             UseSkill(0, GetTurnTimeValue());
@@ -166,18 +158,18 @@ void Engine::UpdateTurn(int h, int v, int fire) {
                 endOfTurnDelay = kTimeOutDelay;
                 turnState = EndTurnState;
             }
-            if (!avatar || avatar->GetCurrentState() == kDead) turnState = EndTurnState;
+            if (!avatar || avatar->GetCurrentState() == kAvatarDead) turnState = EndTurnState;
             break;
         case ComputerControl:
-            if (state == kDead) turnState = EndTurnState;
+            if (state == kAvatarDead) turnState = EndTurnState;
             if (controllers[currentIndex]) controllers[currentIndex]->Run();
             break;
         case ShotInProgress: {
             int live = bullets ? bullets->liveCount : 0;
-            if (state == kRide && volleyShotsLeft <= 0 && live == 0 && avatar) avatar->Settle();
-            if (volleyShotsLeft > 0 && state != kDead) break;
+            if (state == kAvatarRide && volleyShotsLeft <= 0 && live == 0 && avatar) avatar->Settle();
+            if (volleyShotsLeft > 0 && state != kAvatarDead) break;
             if (live > 0) break;
-            if (state != kStand && state != kDead) break;
+            if (state != kAvatarStand && state != kAvatarDead) break;
             attacksThisTurn--;
             if (attacksThisTurn > 0) {
                 pendingManaCost = 0;
@@ -190,9 +182,9 @@ void Engine::UpdateTurn(int h, int v, int fire) {
             break;
         }
         case CastInProgress:
-            if (state == kStand) {
+            if (state == kAvatarStand) {
                 turnState = skillMode == 0 ? HumanControl : EndTurnState;
-            } else if (state == kDead) {
+            } else if (state == kAvatarDead) {
                 turnState = EndTurnState;
             }
             break;
@@ -202,7 +194,7 @@ void Engine::UpdateTurn(int h, int v, int fire) {
             int count = avatars ? avatars->Count() : 0;
             for (int i = 0; i < count && i < kMaxCombatants; i++) {
                 Avatar* a = avatars->Get(i);
-                if (a && a->GetCurrentState() == kDead) turnQueue->Remove(i);
+                if (a && a->GetCurrentState() == kAvatarDead) turnQueue->Remove(i);
             }
             if (turnQueue->CheckEnd()) {
                 turnState = BattleOver;
@@ -227,7 +219,7 @@ void Engine::UpdateTurn(int h, int v, int fire) {
             if (power < kPowerCap) power += gaugeStep;
             if (power > kPowerCap) power = kPowerCap;
         } else if (power > 0) {
-            if (state == kStand || state == kMove) {
+            if (state == kAvatarStand || state == kAvatarMove) {
                 Angle facing = avatar ? avatar->facing : Angle(0);
                 Fire(power, facing.RotateByFacing(aimOffset[currentIndex]), GetTurnTimeValue());
                 lastPower[currentIndex] = power;

@@ -1,17 +1,13 @@
 #include "game/battle/firing.h"
 
 #include "game/avatars/avatar.h"
-#include "game/avatars/avatar_list.h"
 #include "game/battle/engine.h"
-#include "game/battle/turn_queue.h"
 #include "game/bullets/bullet_manager.h"
 #include "library/random_generator.h"
 
 void Firing::Fire(int power, Angle angle, int delay) {
     Engine& e = engine;
-    if (!e.turnQueue || !e.avatars) return;
-    int front = e.turnQueue->Front();
-    Avatar* avatar = front < 0 ? nullptr : e.avatars->Get(front);
+    Avatar* avatar = e.GetFrontAvatar();
     if (!avatar) return;
     Angle aim;
     aim.Set(angle.value);

@@ -5,20 +5,12 @@
 #include "game/avatars/avatar_list.h"
 #include "game/base/globals.h"
 #include "game/battle/engine.h"
-#include "game/battle/turn_queue.h"
 #include "game/data/sound_manager_ex.h"
 #include "library/error.h"
 
 static const chr kErrorFile[] = "engine";
 
 namespace {
-
-// The avatar of the queue's front, null when there is none.
-Avatar* FrontAvatar(const Engine& e) {
-    if (!e.turnQueue || !e.avatars) return nullptr;
-    int front = e.turnQueue->Front();
-    return front < 0 ? nullptr : e.avatars->Get(front);
-}
 
 // The HUD's skill slot of the current combatant.
 void SelectSkillSlot(Engine& e, int slot) {
@@ -47,7 +39,7 @@ bool Usable(int type) { return type >= 0 && type != kAbilityRegenerate && type <
 void SkillsAndItems::UseSkill(int slot, int delay) {
     Engine& e = engine;
     e.turnState = HumanControl;
-    Avatar* avatar = FrontAvatar(e);
+    Avatar* avatar = e.GetFrontAvatar();
     if (!avatar || slot < 0 || slot >= AvatarProfile::kSkills) return;
     int id = avatar->profile.skills[slot];
     e.chosenAbilityId = id;
@@ -103,7 +95,7 @@ void SkillsAndItems::UseSkill(int slot, int delay) {
 void SkillsAndItems::UseItem(int slot, int delay) {
     Engine& e = engine;
     e.turnState = HumanControl;
-    Avatar* avatar = FrontAvatar(e);
+    Avatar* avatar = e.GetFrontAvatar();
     if (!avatar || slot < 0 || slot >= AvatarProfile::kItems) return;
     int id = avatar->profile.items[slot];
     e.chosenAbilityId = id;

@@ -13,7 +13,7 @@
 #include "library/types.h"
 
 class Avatar;
-struct HitRecord;  // game/avatar.h
+struct HitRecord;  // game/avatars/avatar.h
 class Bullet;
 class Graphics;
 class Image;

@@ -1,6 +1,7 @@
 #include "game/world/weather_controller.h"
 
 #include "game/base/globals.h"
+#include "game/battle/engine.h"
 #include "game/data/game_data.h"
 #include "game/world/weather.h"
 #include "library/random_generator.h"
@@ -68,6 +69,6 @@ void WeatherController::Clear() {
 }
 
 int WeatherController::DrawGaugeStep() {
-    if (mode != kRainMode) return kGaugeStep;
-    return kGaugeStep + static_cast<int>(g_random->Next(5)) - 2;
+    if (mode != kRainMode) return Engine::kGaugeStep;
+    return Engine::kGaugeStep + static_cast<int>(g_random->Next(5)) - 2;
 }

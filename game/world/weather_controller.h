@@ -14,7 +14,6 @@ class WeatherController {
 public:
     static constexpr int kModes = 4;
     static constexpr int kRainMode = 2;
-    static constexpr int kGaugeStep = 4;  // power per frame while Space is held
 
     WeatherController();
     WeatherController(const WeatherController&) = delete;
@@ -37,8 +36,8 @@ public:
     // Deletes the four layers; mode and pending -1.
     void Clear();
 
-    // The power gauge's step for a new turn: 4, or in rain 4 + Next(5) - 2 on
-    // the global generator (2..6).
+    // The power gauge's step for a new turn: Engine::kGaugeStep (4), or in
+    // rain 4 + Next(5) - 2 on the global generator (2..6).
     int DrawGaugeStep();
 
     WeatherLayer* layers[kModes];
