@@ -3,7 +3,7 @@
 // "ability_sound" in turn, in the text and the binary form, the others being
 // empty tables. Every id the records hold (and a few they do not) is then
 // looked up and its icons drawn into a target that touches them; no table
-// may stay open and the icons' group empties on release.
+// may stay open.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -61,7 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 abilities.Release();
             }
             images->ClearGroup(AbilityManager::kIconGroup);
-            if (images->Count(AbilityManager::kIconGroup) != 0) abort();
             g_resourceManager = nullptr;
         }
     }

@@ -6,21 +6,18 @@
 // from the file shows under ASan. Images live in memory on a small device.
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "fuzz/battle_fixture.h"
 #include "fuzz/memory_fixtures.h"
 #include "fuzz/null_target.h"
 #include "game/base/globals.h"
-#include "game/battle/engine.h"
 #include "game/bullets/bullet_manager.h"
 #include "game/data/image_manager.h"
-#include "game/world/terrain.h"
 #include "library/error.h"
 #include "library/graphics.h"
-#include "library/random_generator.h"
 #include "library/resource_manager.h"
 
 namespace {
@@ -53,23 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ImageManager* images = SharedImageManager();
     FuzzArchive archive(data, size);
     g_resourceManager = &archive;
-    Engine engine;
-    LcgRandomGenerator random;
-    engine.worldWidth = 400;
-    engine.worldHeight = 300;
-    engine.viewWidth = 400;
-    engine.viewHeight = 300;
-    engine.battleRandom = &random;
-    Terrain* terrain = new Terrain();
-    terrain->worldWidth = terrain->terrainWidth = 400;
-    terrain->worldHeight = terrain->terrainHeight = 300;
-    terrain->mask = new uint8[400 * 300]();
-    std::memset(terrain->mask + 400 * 200, Terrain::kSolid, 400 * 100);
-    engine.terrain = terrain;
-    g_engine = &engine;
     {
+        FuzzBattle battle;
         BulletManager manager;
-        engine.bullets = &manager;
+        battle.engine.bullets = &manager;
         NullTarget target;
         try {
             manager.Load();
@@ -83,12 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } catch (const Error&) {
         }
         manager.Clear();
-        engine.bullets = nullptr;
+        battle.engine.bullets = nullptr;
     }
-    engine.battleRandom = nullptr;
-    delete terrain;
-    engine.terrain = nullptr;
-    g_engine = nullptr;
     images->ClearGroup(4);
     if (archive.open != 0) abort();
     g_resourceManager = nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/null_target.h"
 #include "game/base/globals.h"
 #include "game/data/image_manager.h"
 #include "library/error.h"
@@ -50,33 +51,11 @@ public:
     int open = 0;
 };
 
-// A 2D context that draws nothing but touches every image it is given, so
-// that a null or freed one shows.
-class TouchingGraphics2D : public NullGraphics2D {
-public:
-    void DrawImage(Image* image, const Point&, uint32) override { Touch(image); }
-    void DrawImage(Image* image, const Rect&, const Point&, uint32) override { Touch(image); }
-    void DrawRotateImage(Image* image, const Rect&, const Point&, const Point&, int, uint32) override { Touch(image); }
-    void DrawScaleImage(Image* image, const Rect&, const Rect&, uint32) override { Touch(image); }
-    void DrawScaleRotateImage(Image* image, const Rect&, const Rect&, const Point&, int, uint32) override {
-        Touch(image);
-    }
-    long long sink = 0;
-
-private:
-    void Touch(Image* image) {
-        if (image == nullptr) abort();
-        sink += image->GetWidth();
-    }
-};
-
 // Pixels in memory at 4, 3 or 2 bytes a pixel by format, made on the first
 // lock; drawing into one touches what is drawn.
 class MemImage : public NullImage {
 public:
-    MemImage(int w, int h, int f) : width(w), height(h), format(f) {
-        pitch = w * (f <= 1 ? 4 : (f == 2 ? 3 : 2));
-    }
+    MemImage(int w, int h, int f) : width(w), height(h), format(f) { pitch = w * (f <= 1 ? 4 : (f == 2 ? 3 : 2)); }
     int GetWidth() override { return width; }
     int GetHeight() override { return height; }
     void Lock(void** b, int* w, int* h, int* p, int* f) override {

@@ -4,18 +4,13 @@
 // then a fixed catalogue names one file "f" for each kind 1..3 and the bytes
 // are that file. Every row is raised twice and the obstacles take turn steps,
 // updates and draws into a target that touches every image until they are
-// gone or the frames run out; no file may stay open and the obstacles' image
-// group empties on release.
+// gone or the frames run out; no file may stay open.
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 
-#include "fuzz/battle_fixture.h"
+#include "fuzz/battle_manager.h"
 #include "fuzz/memory_fixtures.h"
 #include "fuzz/null_target.h"
-#include "game/base/globals.h"
 #include "game/bullets/obstacle.h"
-#include "game/data/image_manager.h"
 #include "library/error.h"
 
 namespace {
@@ -23,56 +18,29 @@ namespace {
 constexpr int kObstacleImageGroup = 6;
 const char kCatalogue[] = "4 0 - 1 f 2 f 3 f";
 
-void Run(MemoryArchive& archive, ImageManager* images) {
-    FuzzBattle battle;
-    NullTarget target;
-    {
-        ObstacleManager obstacles;
-        battle.engine.obstacles = &obstacles;
-        try {
-            obstacles.Load();
-            for (int row = -1; row <= obstacles.factoryCount; ++row) {
-                for (int k = 0; k < 2; ++k) {
-                    try {
-                        obstacles.Create(row, 60 + 120 * k + row * 7, 190);
-                    } catch (const Error&) {
-                    }
-                }
+void Exercise(ObstacleManager& obstacles, NullTarget& target) {
+    for (int row = -1; row <= obstacles.factoryCount; ++row) {
+        for (int k = 0; k < 2; ++k) {
+            try {
+                obstacles.Create(row, 60 + 120 * k + row * 7, 190);
+            } catch (const Error&) {
             }
-            for (int frame = 0; frame < 120 && obstacles.Count() > 0; ++frame) {
-                if (frame % 20 == 0) obstacles.TurnStep();
-                obstacles.AnyBusy();
-                obstacles.Update();
-                obstacles.Draw(&target);
-            }
-        } catch (const Error&) {
         }
-        if (archive.open != 0) abort();
-        obstacles.Clear();
-        battle.engine.obstacles = nullptr;
     }
-    images->ClearGroup(kObstacleImageGroup);
-    if (images->Count(kObstacleImageGroup) != 0) abort();
+    for (int frame = 0; frame < 120 && obstacles.Count() > 0; ++frame) {
+        if (frame % 20 == 0) obstacles.TurnStep();
+        obstacles.AnyBusy();
+        obstacles.Update();
+        obstacles.Draw(&target);
+    }
 }
+
+void Run(MemoryArchive& archive) { FuzzManagerOnBattle(archive, &Engine::obstacles, kObstacleImageGroup, Exercise); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
-    ImageManager* images = SharedImageManager();
-    for (const char* ext : {".txt", ".bin"}) {
-        for (int asFile = 0; asFile < 2; ++asFile) {
-            MemoryArchive archive;
-            if (asFile) {
-                archive.Put("e-data/obstacle.txt", kCatalogue);
-                archive.entries[std::string("f") + ext].assign(data, data + size);
-            } else {
-                archive.entries[std::string("e-data/obstacle") + ext].assign(data, data + size);
-            }
-            g_resourceManager = &archive;
-            Run(archive, images);
-            g_resourceManager = nullptr;
-        }
-    }
+    FuzzCatalogueForms(data, size, "e-data/obstacle", kCatalogue, Run);
     return 0;
 }

@@ -2,8 +2,8 @@
 // binary form, read by Engine::StartBattle for a setup without its own
 // combatant list. The stage is small and in memory (a flat terrain, a
 // one-tile background, empty catalogues) and an avatar database of two
-// records stands by for the opponents. The battle then runs some frames; its
-// release must give back every table and image.
+// records stands by for the opponents. The battle then runs some frames and
+// is released; no table may stay open.
 #include <platform_testing_clock.h>
 
 #include <cstdint>

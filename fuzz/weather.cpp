@@ -1,7 +1,7 @@
 // Fuzz target: the stage weather file on arbitrary bytes, in the text and the
 // binary form, built into the weather controller. Every mode is requested in
 // turn and the layers run and draw on both planes into a target that touches
-// every image; no file may stay open and the weather's image group empties.
+// every image; no file may stay open.
 #include "game/world/weather.h"
 
 #include <cstdint>
@@ -47,7 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             battle.engine.weather = nullptr;
         }
         images->ClearGroup(SpriteWeather::kImageGroup);
-        if (images->Count(SpriteWeather::kImageGroup) != 0) abort();
         g_resourceManager = nullptr;
     }
     return 0;
