@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "e2e/game_runner.h"
+#include "e2e/hand_player.h"
 #include "game/avatars/ability_manager.h"
 #include "game/avatars/avatar.h"
 #include "game/avatars/avatar_list.h"
-#include "game/base/fix_math.h"
 #include "game/base/globals.h"
 #include "game/battle/engine.h"
 #include "game/data/battle_setup.h"
@@ -62,9 +62,15 @@ bool Capture(Frame* f) {
            f->height == kScreenHeight;
 }
 
-void SaveFrame(const Frame& f, const std::string& name) {
+// The folder ZARKEL_DEMO_FRAMES names; null when none.
+const char* FramesFolder() {
     const char* dir = std::getenv("ZARKEL_DEMO_FRAMES");
-    if (!dir || !*dir) return;
+    return dir && *dir ? dir : nullptr;
+}
+
+void SaveFrame(const Frame& f, const std::string& name) {
+    const char* dir = FramesFolder();
+    if (!dir) return;
     Picture p(f.width, f.height);
     for (int y = 0; y < f.height; ++y)
         for (int x = 0; x < f.width; ++x) p.At(x, y) = f.At(x, y) | 0xFF000000u;
@@ -84,33 +90,9 @@ bool Near(uint32_t a, uint32_t b, int tolerance) {
     return true;
 }
 
-// The power, 0..224, whose flight from the avatar's launch point at `aim`
-// comes down nearest to the target, flown as the demo's ballistic shots
-// fly (half a pixel per frame squared, wind / 512), 1/256 pixel units.
-int PowerFor(const Avatar* me, const Avatar* target, int aim, int wind) {
-    int dx = 0, dy = 0;
-    me->GetLaunchPoint(&dx, &dy);
-    int best = 0, bestMiss = 1 << 30;
-    for (int p = 8; p <= Engine::kPowerCap; ++p) {
-        int64 x = static_cast<int64>(me->x + dx) * 256, y = static_cast<int64>(me->y + dy) * 256;
-        int64 vx = static_cast<int64>(FixMath::Cos(aim)) * p / 2048;
-        int64 vy = static_cast<int64>(FixMath::NegSin(aim)) * p / 2048;
-        for (int f = 0; f < 600; ++f) {
-            vx += (512 * wind) / 1024;
-            vy += 128;
-            x += vx;
-            y += vy;
-            if (vy > 0 && y / 256 >= target->y - 20) break;
-        }
-        int miss = std::abs(static_cast<int>(x / 256) - target->x);
-        if (miss < bestMiss) bestMiss = miss, best = p;
-    }
-    return best;
-}
-
 class DemoBattle {
 public:
-    explicit DemoBattle(GameRunner* run) : run(run) {}
+    explicit DemoBattle(GameRunner* run) : run(run), hand(&trace) {}
 
     // Makes the battle started in place of the program's own one from the
     // "test_init" setup as the program reads it.
@@ -118,16 +100,11 @@ public:
 
     void AfterPass(int pass) {
         std::set<BYTE> hold;
-        Engine* e = g_engine;
-        if (creditsPass < 0 && g_screenManager && g_guiManager->GetScreen() != nullptr &&
-            g_guiManager->GetScreen() == g_screenManager->GetScreen(ScreenManager::kGameEndSlot)) {
-            creditsPass = pass;
-        }
-        if (creditsPass >= 0) {
-            if (pass == creditsPass + 3) hold.insert(DIK_RETURN);
+        if (credits.After(pass, &hold)) {
             Queue(pass, hold);
             return;
         }
+        Engine* e = g_engine;
         if (!e || !e->avatars) return;
         if (!restarted) {
             BattleSetup copy;
@@ -147,11 +124,10 @@ public:
         if (e->turnState == BattleOver) battleOver = true;
         TrackTurns(e, pass);
         LookAtFrame(e, pass);
-        if (e->turnState == HumanReady || e->turnState == HumanControl) hold = Play(e);
-        Queue(pass, hold);
+        Queue(pass, hand.Next(e));
     }
 
-    int creditsPass = -1;
+    CreditsKey credits;
     bool restarted = false;
     bool battleOver = false;
     BattleSetup startedWith{};
@@ -161,7 +137,6 @@ public:
     std::vector<Turn> turns;
     std::vector<std::string> trace;
     int hudChecks = 0;
-    int numbersSeen = 0;
     std::vector<std::string> hudFaults;
 
 private:
@@ -179,42 +154,14 @@ private:
             for (int i = 0; i < e->avatars->Count() && n < 180; ++i)
                 n += std::snprintf(line + n, sizeof line - n, " %d", e->avatars->Get(i)->hp);
             trace.push_back(line);
-            fired = false;
         }
         if (!inTurn && wasInTurn && !turns.empty()) turns.back().endPass = pass;
         wasInTurn = inTurn;
     }
 
-    // The hand-played turn: face the nearest enemy, aim at the top of the
-    // aim range (at most 45 degrees), charge to the power that reaches it
-    // and release.
-    std::set<BYTE> Play(Engine* e) {
-        AvatarList* list = e->avatars;
-        Avatar* me = list->Get(e->currentIndex);
-        if (!me || fired) return {};
-        Avatar* target = nullptr;
-        for (int i = 0; i < list->Count(); i++) {
-            Avatar* a = list->Get(i);
-            if (!a || a == me || a->hp <= 0 || a->profile.team == me->profile.team) continue;
-            if (!target || std::abs(a->x - me->x) < std::abs(target->x - me->x)) target = a;
-        }
-        if (!target) return {};
-        bool left = target->x < me->x;
-        if (me->facing.FacesLeft() != left) return {BYTE(left ? DIK_LEFT : DIK_RIGHT)};
-        int want = std::min(45, me->profile.aimRange);
-        int offset = e->aimOffset[e->currentIndex];
-        if (offset < want) return {DIK_UP};
-        if (offset > want) return {DIK_DOWN};
-        int aim = me->facing.RotateByFacing(offset).value;
-        int power = PowerFor(me, target, aim, e->wind);
-        if (e->power + Engine::kGaugeStep < power) return {DIK_SPACE};
-        fired = true;  // released: the shot leaves on the next pass
-        return {};
-    }
-
     // The HUD of the first hand-played turn: the skill and item buttons show
     // their abilities' icons (the icon's frame colour inside the bevel).
-    // Frames with numbers over the avatars are kept when asked for.
+    // Frames with numbers over the avatars are kept when a folder is named.
     void LookAtFrame(Engine* e, int pass) {
         if (e->turnState == HumanControl && hudChecks == 0 && e->IsHumanTurn()) {
             Frame f;
@@ -224,7 +171,7 @@ private:
         }
         // Three frames, 4 passes apart, of each of the first numbers shown
         // at least 300 passes after the ones before.
-        if (numbersSeen < 12 && e->effects) {
+        if (keepFrames && numbersSeen < 12 && e->effects) {
             bool number = false;
             for (int i = 0; i < e->effects->Count(); ++i)
                 number |= dynamic_cast<NumberEffect*>(e->effects->Get(i)) != nullptr;
@@ -270,9 +217,11 @@ private:
     }
 
     GameRunner* run;
+    HandPlayer hand;
     HeldKeys keys;
     bool wasInTurn = false;
-    bool fired = false;
+    const bool keepFrames = FramesFolder() != nullptr;
+    int numbersSeen = 0;
     int numbersPass = -1000;
 };
 
@@ -285,7 +234,7 @@ void RunToTheCredits(GameRunner& run, DemoBattle& battle) {
     EXPECT_FALSE(run.timedOut);
     EXPECT_TRUE(battle.restarted);
     EXPECT_TRUE(battle.battleOver);
-    EXPECT_GE(battle.creditsPass, 0);
+    EXPECT_GE(battle.credits.firstPass, 0);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.messageBoxes, 0) << run.messageBoxText;
     EXPECT_FALSE(battle.turns.empty());

@@ -10,10 +10,13 @@
 
 #include "game/data/battle_setup.h"
 #include "game/data/data_reader.h"
+#include "game/data/game_data.h"
 #include "game/effects/effect.h"
 #include "game/effects/effect_manager.h"
 #include "game/effects/effect_number.h"
 #include "game/effects/effects/battle_fixture.h"
+#include "game/world/terrain.h"
+#include "support/headless_images.h"
 #include "tools/common/demo_stages.h"
 #include "tools/common/game_layouts.h"
 
@@ -82,15 +85,37 @@ protected:
     std::unique_ptr<ArchiveResourceManager> archive;
 };
 
+// The archive's stage catalogue, installed as g_gameData while it lives.
+struct StageCatalogue {
+    StageCatalogue() {
+        data.Load();
+        g_gameData = &data;
+    }
+    ~StageCatalogue() {
+        g_gameData = previous;
+        data.Release();
+    }
+    GameData data;
+    GameData* previous = g_gameData;
+};
+
 int64_t ReadSlot(DataReader* r, TableSlot slot) {
     switch (slot) {
-        case TableSlot::S8: return r->ReadS8();
-        case TableSlot::U8: return r->ReadU8();
-        case TableSlot::S16: return r->ReadS16();
-        case TableSlot::U16: return r->ReadU16();
-        case TableSlot::S32: return r->ReadS32();
-        case TableSlot::U32: return r->ReadU32();
-        default: ADD_FAILURE() << "no number slot"; return 0;
+        case TableSlot::S8:
+            return r->ReadS8();
+        case TableSlot::U8:
+            return r->ReadU8();
+        case TableSlot::S16:
+            return r->ReadS16();
+        case TableSlot::U16:
+            return r->ReadU16();
+        case TableSlot::S32:
+            return r->ReadS32();
+        case TableSlot::U32:
+            return r->ReadU32();
+        default:
+            ADD_FAILURE() << "no number slot";
+            return 0;
     }
 }
 
@@ -99,6 +124,9 @@ TEST_F(DemoBattleContent, StageBattleFilesReadBackAsDescribedAndPlaceOnTheGround
     ASSERT_EQ(battles.size(), DemoStageShapes().size());
     DemoCatalogue catalogue = DemoStageCatalogue();
     const std::vector<DemoCombatant> records = DemoAvatarRecords();
+    // The stages' terrain as the program loads it.
+    HeadlessImages headless;
+    StageCatalogue stages;
     for (const DemoStageBattle& b : battles) {
         SCOPED_TRACE(b.file);
         // The stage catalogue names this file as the stage's battle.
@@ -126,11 +154,15 @@ TEST_F(DemoBattleContent, StageBattleFilesReadBackAsDescribedAndPlaceOnTheGround
         EXPECT_GE(aiKinds.size(), 3u);
         EXPECT_GE(b.objectives.size(), 1u);
         EXPECT_LE(b.objectives.size(), 4u);
+        Terrain terrain;
+        terrain.Load(b.stage);
         std::set<int> columns;
         for (const DemoPlace& p : places) {
             EXPECT_GT(p.x, 0);
             EXPECT_LT(p.x, shape.worldWidth);
-            EXPECT_EQ(p.y, shape.StandingY(p.x)) << p.x;
+            // Free where it stands, on solid ground.
+            EXPECT_EQ(terrain.CellAt(p.x, p.y), 0) << p.x << "," << p.y;
+            EXPECT_NE(terrain.CellAt(p.x, p.y + 1), 0) << p.x << "," << p.y;
             EXPECT_TRUE(columns.insert(p.x).second) << "two stand at " << p.x;
         }
     }

@@ -1,36 +1,29 @@
 // zarkel_frames FOLDER SHOT.ppm FIRST LAST OUT: runs the game headless on the
 // archive in FOLDER under the stand-in's virtual clock (local time 2026-01-01
-// 12:00:00 at the battle's start, so the battle's seed is that of a run whose
-// clock stands at a whole minute), and finds among the frames of passes FIRST
-// to LAST the one nearest to SHOT, a screenshot of the same program on another
-// Direct3D 9 (binary PPM, 800 x 600), both taken to the program's 16-bit
-// colour levels. Writes that frame as OUT-standin.ppm and their difference as
-// OUT-diff.ppm (by the largest channel difference of a pixel: grey the frame
-// dimmed where none, blue up to 8, yellow up to 48, red above), prints what differs and ends the game by closing
-// its window. Exit code 0 when it ran, 1 otherwise.
+// 12:00:00 at start-up, virtual time 0, then 50 ms a pass, so the battle's
+// seed is that of a run started at a whole minute), and finds among the
+// frames of passes FIRST to LAST the one nearest to SHOT, a screenshot of the
+// same program on another Direct3D 9 (binary PPM, 800 x 600), both taken to
+// the program's 16-bit colour levels. Writes that frame as OUT-standin.ppm and
+// their difference as OUT-diff.ppm (by the largest channel difference of a
+// pixel: grey the frame dimmed where none, blue up to 8, yellow up to 48, red
+// above), prints what differs and ends the game by closing its window. Exit
+// code 0 when it ran, 1 otherwise.
 #include <platform_testing.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "game/app/game_app.h"
-#include "library/win32/win32_api.h"
+#include "e2e/game_runner.h"
 
 namespace {
 
-constexpr int kPeriodMs = 50;
-constexpr int kStartFrames = 3;  // the device's black frame, loading, logo
 constexpr int kSmallDifference = 8;   // above: a filtering or rounding difference
 constexpr int kLargeDifference = 48;  // above: a different picture
 
@@ -123,8 +116,7 @@ void Report(const Frame& shot, const Frame& standIn, int pass, const std::string
             if (d > kLargeDifference) {
                 ++large;
                 rows[std::min(7, y * 8 / shot.height)]++;
-                minX = std::min(minX, x), minY = std::min(minY, y), maxX = std::max(maxX, x),
-                maxY = std::max(maxY, y);
+                minX = std::min(minX, x), minY = std::min(minY, y), maxX = std::max(maxX, x), maxY = std::max(maxY, y);
                 diff.rgb[i] = 0xFF0000;
             } else if (d == 0) {
                 uint32_t grey = (Channel(p, 16) + Channel(p, 8) + Channel(p, 0)) / 9;
@@ -147,16 +139,6 @@ void Report(const Frame& shot, const Frame& standIn, int pass, const std::string
     std::printf("\n");
 }
 
-bool WaitForPresent(int count, std::atomic<bool>& done) {
-    auto start = std::chrono::steady_clock::now();
-    for (;;) {
-        if (done) return false;
-        if (PlatformTestingPresentCount() >= count && PlatformTestingTimerWaiters() > 0) return true;
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,58 +154,34 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zarkel_frames: %s: not a binary PPM\n", argv[2]);
         return 1;
     }
-    if (first < 0 || last < first || chdir(folder.c_str()) != 0) {
+    if (first < 0 || last < first || !std::filesystem::is_directory(folder)) {
         std::fprintf(stderr, "zarkel_frames: bad pass range or folder\n");
         return 1;
     }
-    // The single-instance lock in a runtime folder of this run's own.
-    std::string pattern = (std::filesystem::temp_directory_path() / "zarkel-frames-XXXXXX").string();
-    std::vector<char> runtime(pattern.begin(), pattern.end());
-    runtime.push_back(0);
-    if (!mkdtemp(runtime.data())) return 1;
-    setenv("XDG_RUNTIME_DIR", runtime.data(), 1);
-
-    PlatformTestingSetHeadless(TRUE);
-    PlatformTestingSetVirtualClock(TRUE);
-    std::atomic<bool> done{false};
-    int exitCode = -1;
-    std::thread game([&] {
-        exitCode = GameMain();
-        done = true;
-    });
+    GameRunner run(folder);
+    // The close request made after pass LAST ends the game at the next one.
+    run.closeAtPass = last + 1;
     Frame best;
     int bestPass = -1;
     double bestDifference = 1e9;
-    int pass = 0;
-    for (int expected = kStartFrames + 1; WaitForPresent(expected, done); ++expected, ++pass) {
-        if (pass >= first && pass <= last) {
-            std::vector<uint32_t> argb;
-            int width = 0, height = 0;
-            if (PlatformTestingGetPresentedFrame(&argb, &width, &height) && width == shot.width &&
-                height == shot.height) {
-                Frame frame{width, height, std::vector<uint32_t>(argb.size())};
-                for (size_t i = 0; i < argb.size(); ++i) frame.rgb[i] = To565(argb[i] & 0xFFFFFF);
-                double d = MeanDifference(shot, frame);
-                if (d < bestDifference) bestDifference = d, bestPass = pass, best = frame;
-            }
-        }
-        if (pass == last) PlatformTestingRequestWindowClose(GetForegroundWindow());
-        PlatformTestingAdvanceClock(kPeriodMs);
-    }
-    // The release may wait for the sound worker, which sleeps on the clock.
-    while (!done) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (!done) PlatformTestingAdvanceClock(kPeriodMs);
-    }
-    game.join();
-    std::error_code ignored;
-    std::filesystem::remove_all(runtime.data(), ignored);
+    run.afterPass = [&](int pass) {
+        if (pass < first || pass > last) return;
+        std::vector<uint32_t> argb;
+        int width = 0, height = 0;
+        if (!PlatformTestingGetPresentedFrame(&argb, &width, &height) || width != shot.width || height != shot.height)
+            return;
+        Frame frame{width, height, std::vector<uint32_t>(argb.size())};
+        for (size_t i = 0; i < argb.size(); ++i) frame.rgb[i] = To565(argb[i] & 0xFFFFFF);
+        double d = MeanDifference(shot, frame);
+        if (d < bestDifference) bestDifference = d, bestPass = pass, best = frame;
+    };
+    run.Run();
     if (bestPass < 0) {
         std::fprintf(stderr, "zarkel_frames: no %d x %d frame in passes %d to %d\n", shot.width, shot.height, first,
                      last);
         return 1;
     }
     Report(shot, best, bestPass, out);
-    std::printf("stand-in run: %d passes, exit code %d\n", pass, exitCode);
-    return exitCode == 0 ? 0 : 1;
+    std::printf("stand-in run: %d passes, exit code %d\n", run.passes, run.exitCode);
+    return run.exitCode == 0 ? 0 : 1;
 }
