@@ -7,8 +7,9 @@
 // against the 50 ms frame budget.
 //
 // Then showing that battle frame on a desktop: the window presenter's scaling
-// of the 800 x 600 R5G6B5 frame into the desktop's 0x00RRGGBB surface, beside
-// SDL's own scaled blit of the same frame (the alternative).
+// of the 800 x 600 R5G6B5 frame into the desktop's 0x00RRGGBB surface, timed
+// side by side with the best SDL way to do it (the frame converted once into
+// a 0x00RRGGBB surface of its own size, then stretched without conversion).
 #include <benchmark/benchmark.h>
 #include <platform_testing.h>
 #include <pthread.h>
@@ -17,6 +18,7 @@
 #include <unistd.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -161,53 +163,89 @@ bool HaveFrame(benchmark::State& state) {
     return false;
 }
 
-// Time per iteration over the 50 ms frame budget.
-void ReportBudget(benchmark::State& state, std::chrono::steady_clock::time_point start) {
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (state.iterations() > 0) state.counters["budget_ratio"] = seconds * 1e3 / state.iterations() / kBudgetMs;
-}
-
 // Desktop sizes: 1280 x 1024 (bars above and below), 1920 x 1080 (bars left
 // and right).
 void DesktopArgs(benchmark::internal::Benchmark* b) { b->Args({1280, 1024})->Args({1920, 1080}); }
 
-void BM_PresentBattleFrameScaled(benchmark::State& state) {
-    if (!HaveFrame(state)) return;
-    const int width = int(state.range(0)), height = int(state.range(1));
-    std::vector<uint32_t> desktop(size_t(width) * height);
-    zk_platform::PictureBox box = zk_platform::FitPicture(g_frameWidth, g_frameHeight, width, height);
-    zk_platform::FrameView view{g_frame.data(), g_frameWidth, g_frameHeight, g_framePitch,
-                                zk_platform::FrameFormat::R5G6B5};
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        ScaleFrameToXrgb(view, desktop.data() + size_t(box.y) * width + box.x, width * 4, box.width, box.height);
-        benchmark::DoNotOptimize(desktop.data());
-        benchmark::ClobberMemory();
-    }
-    ReportBudget(state, start);
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
-BENCHMARK(BM_PresentBattleFrameScaled)->Apply(DesktopArgs)->Unit(benchmark::kMicrosecond);
+
+// Seconds taken by `work`.
+template <typename Work>
+double Time(Work&& work) {
+    auto t0 = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
 
 #if ZK_BENCH_SDL
-void BM_PresentBattleFrameSdlBlitScaled(benchmark::State& state) {
+// The presenter's scaling against SDL's, each iteration one present of each
+// (the order alternating); the iteration time is the presenter's. SDL's way:
+// SDL_BlitSurface converts the frame 1:1 into an RGB888 scratch surface, then
+// SDL_SoftStretch (or SDL_BlitScaled, both timed; the faster counts) scales
+// it into the desktop's RGB888 surface with nothing left to convert.
+void BM_PresentBattleFrame(benchmark::State& state) {
     if (!HaveFrame(state)) return;
     const int width = int(state.range(0)), height = int(state.range(1));
-    SDL_Surface* desktop = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    zk_platform::PictureBox box = zk_platform::FitPicture(g_frameWidth, g_frameHeight, width, height);
+    zk_platform::FrameView view{g_frame.data(), g_frameWidth, g_frameHeight, g_framePitch, zk_raster::kR5G6B5};
+    std::vector<uint32_t> desktop(size_t(width) * height);
+    SDL_Surface* sdlDesktop = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* scratch = SDL_CreateRGBSurfaceWithFormat(0, g_frameWidth, g_frameHeight, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(g_frame.data(), g_frameWidth, g_frameHeight, 16,
                                                             g_framePitch, SDL_PIXELFORMAT_RGB565);
-    zk_platform::PictureBox box = zk_platform::FitPicture(g_frameWidth, g_frameHeight, width, height);
-    SDL_Rect dst{box.x, box.y, box.width, box.height};
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        SDL_BlitScaled(frame, nullptr, desktop, &dst);
-        benchmark::DoNotOptimize(desktop->pixels);
-        benchmark::ClobberMemory();
+    if (!sdlDesktop || !scratch || !frame) {
+        state.SkipWithError(SDL_GetError());
+    } else {
+        const SDL_Rect dst{box.x, box.y, box.width, box.height};
+        auto ours = [&] {
+            ScaleFrameToXrgb(view, desktop.data() + size_t(box.y) * width + box.x, width * 4, box.width, box.height);
+            benchmark::DoNotOptimize(desktop.data());
+            benchmark::ClobberMemory();
+        };
+        auto stretch = [&] {
+            SDL_BlitSurface(frame, nullptr, scratch, nullptr);
+            SDL_Rect d = dst;
+            SDL_SoftStretch(scratch, nullptr, sdlDesktop, &d);
+            benchmark::DoNotOptimize(sdlDesktop->pixels);
+            benchmark::ClobberMemory();
+        };
+        auto blitScaled = [&] {
+            SDL_BlitSurface(frame, nullptr, scratch, nullptr);
+            SDL_Rect d = dst;
+            SDL_BlitScaled(scratch, nullptr, sdlDesktop, &d);
+            benchmark::DoNotOptimize(sdlDesktop->pixels);
+            benchmark::ClobberMemory();
+        };
+        ours(), stretch(), blitScaled();  // warm-up
+        std::vector<double> a, b, c;
+        bool oursFirst = true;
+        for (auto _ : state) {
+            double ta = 0;
+            if (oursFirst) ta = Time(ours);
+            b.push_back(Time(stretch));
+            c.push_back(Time(blitScaled));
+            if (!oursFirst) ta = Time(ours);
+            oursFirst = !oursFirst;
+            a.push_back(ta);
+            state.SetIterationTime(ta);
+        }
+        const double mo = Median(a) * 1e3, ms = Median(b) * 1e3, mb = Median(c) * 1e3;
+        const double best = std::min(ms, mb);
+        state.counters["presenter_ms"] = mo;
+        state.counters["sdl_stretch_ms"] = ms;
+        state.counters["sdl_blit_scaled_ms"] = mb;
+        state.counters["ratio"] = best > 0 ? mo / best : 0.0;  // below 1: the presenter is faster
+        state.counters["budget_ratio"] = mo / kBudgetMs;
     }
-    ReportBudget(state, start);
-    SDL_FreeSurface(frame);
-    SDL_FreeSurface(desktop);
+    if (frame) SDL_FreeSurface(frame);
+    if (scratch) SDL_FreeSurface(scratch);
+    if (sdlDesktop) SDL_FreeSurface(sdlDesktop);
 }
-BENCHMARK(BM_PresentBattleFrameSdlBlitScaled)->Apply(DesktopArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentBattleFrame)->Apply(DesktopArgs)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 #endif
 
 }  // namespace

@@ -337,8 +337,9 @@ Graphics2D* DX9XGraphics::AcquireGraphics2D() {
         device->SetFVF(kScreenVertexFVF);
         device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
         ScreenVertex strip[4];
-        const float tw = (float)textureWidth - 0.5f, th = (float)textureHeight - 0.5f;
-        const float xs[4] = {-0.5f, -0.5f, tw, tw}, ys[4] = {th, -0.5f, th, -0.5f};
+        const float left = -kPixelCentreOffset, top = -kPixelCentreOffset;
+        const float tw = (float)textureWidth - kPixelCentreOffset, th = (float)textureHeight - kPixelCentreOffset;
+        const float xs[4] = {left, left, tw, tw}, ys[4] = {th, top, th, top};
         const float us[4] = {0.0f, 0.0f, 1.0f, 1.0f}, vs[4] = {1.0f, 0.0f, 1.0f, 0.0f};
         for (int i = 0; i < 4; ++i) {
             strip[i].x = xs[i];

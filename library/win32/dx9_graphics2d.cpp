@@ -228,8 +228,9 @@ void DX9TargetGraphics2D::DrawSubstring(const chr* text, int start, int length, 
 
 // Texel-to-pixel mapping. Direct3D 9 samples pixel (X, Y) at its centre,
 // the integer point (X, Y), while texel (i, j) covers [i, i + 1): every quad
-// is moved up and left by half a pixel, so that a 1:1 draw at an integer
-// position samples each texel at its centre, exactly under POINT and LINEAR.
+// is moved up and left by half a pixel (kPixelCentreOffset), so that a 1:1
+// draw at an integer position samples each texel at its centre, exactly
+// under POINT and LINEAR.
 // A draw that is not 1:1 on an axis (scaled, squeezed by a quarter-turn
 // orientation, or turned) pulls its texture rectangle in on that axis, so
 // that no sample reaches past the source rectangle into a neighbouring atlas
@@ -237,7 +238,6 @@ void DX9TargetGraphics2D::DrawSubstring(const chr* text, int start, int length, 
 // a texel under a filtering sampler (the outermost texels then show unmixed),
 // and by 1/64 texel under POINT, which keeps pixel centres on the quad's edge
 // and rounding of the coordinates inside.
-const float kPixelCentreOffset = 0.5f;
 const float kFilterInset = 0.5f;
 const float kPointInset = 1.0f / 64.0f;
 

@@ -19,6 +19,10 @@
 #include "library/win32/d3dx90_font.h"
 #include "library/win32/dx9_graphics.h"
 
+// How far image quads are moved up and left, in pixels: pixel (X, Y) is
+// sampled at the integer point (X, Y), texel (i, j) covers [i, i + 1).
+constexpr float kPixelCentreOffset = 0.5f;
+
 // Drawing shared by the screen and render-image contexts; the differences
 // are the flags passed at construction and the overridden operations.
 class DX9TargetGraphics2D : public Graphics2D {

@@ -11,7 +11,6 @@
 namespace {
 
 using zk_platform::FitPicture;
-using zk_platform::FrameFormat;
 using zk_platform::FrameView;
 using zk_platform::PictureBox;
 using zk_platform::ScaleFrameToXrgb;
@@ -57,7 +56,9 @@ struct Frame16 {
                 bytes[size_t(y) * pitch + 2 * x + 1] = uint8_t(p >> 8);
             }
     }
-    FrameView View(FrameFormat format) const { return FrameView{bytes.data(), width, height, pitch, format}; }
+    FrameView View(zk_raster::PixelFormat format) const {
+        return FrameView{bytes.data(), width, height, pitch, format};
+    }
     int width, height, pitch;
     std::vector<uint8_t> bytes;
 };
@@ -81,10 +82,10 @@ TEST(PictureScaling, SixteenBitChannelsExpandByBitReplicationAcrossWholeBlocksAn
     const std::vector<uint32_t> x555 = {0xFFFFFF, 0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0x848484,
                                         0xFF0000, 0x080808, 0xFF0000, 0x848484, 0x080808};
     struct Case {
-        FrameFormat format;
+        zk_raster::PixelFormat format;
         const std::vector<uint16_t>& pixels;
         const std::vector<uint32_t>& expected;
-    } cases[] = {{FrameFormat::R5G6B5, p565, x565}, {FrameFormat::X1R5G5B5, p555, x555}};
+    } cases[] = {{zk_raster::kR5G6B5, p565, x565}, {zk_raster::kX1R5G5B5, p555, x555}};
     for (const Case& c : cases) {
         Frame16 frame(11, 1, c.pixels);
         std::vector<uint32_t> out = Scale(frame.View(c.format), 11, 1, 13);
@@ -98,23 +99,33 @@ TEST(PictureScaling, EachTargetPixelTakesTheFramePixelItsPositionFallsIn) {
     // 2 x 2 frame to 3 x 3: target 0 and 1 take frame 0, target 2 frame 1,
     // on both axes (x * 2 / 3).
     Frame16 frame(2, 2, {0xF800, 0x07E0, 0x001F, 0xFFFF});
-    std::vector<uint32_t> out = Scale(frame.View(FrameFormat::R5G6B5), 3, 3, 4);
+    std::vector<uint32_t> out = Scale(frame.View(zk_raster::kR5G6B5), 3, 3, 4);
     const uint32_t R = 0xFF0000, G = 0x00FF00, B = 0x0000FF, W = 0xFFFFFF;
     const uint32_t expected[3][4] = {{R, R, G, kPadding}, {R, R, G, kPadding}, {B, B, W, kPadding}};
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(out[size_t(y) * 4 + x], expected[y][x]) << x << "," << y;
 }
 
+TEST(PictureScaling, ColumnsFollowTheFrameWidthAtTheSameBoxWidth) {
+    // Frame widths 2 then 4 into a box 3 wide: columns (0, 0, 1) then
+    // (0, 1, 2), and again (0, 0, 1).
+    const uint32_t R = 0xFF0000, G = 0x00FF00, B = 0x0000FF;
+    Frame16 narrow(2, 1, {0xF800, 0x07E0}), wide(4, 1, {0xF800, 0x07E0, 0x001F, 0xFFFF});
+    EXPECT_EQ(Scale(narrow.View(zk_raster::kR5G6B5), 3, 1, 3), (std::vector<uint32_t>{R, R, G}));
+    EXPECT_EQ(Scale(wide.View(zk_raster::kR5G6B5), 3, 1, 3), (std::vector<uint32_t>{R, G, B}));
+    EXPECT_EQ(Scale(narrow.View(zk_raster::kR5G6B5), 3, 1, 3), (std::vector<uint32_t>{R, R, G}));
+}
+
 TEST(PictureScaling, ShrinkingAndWideFormatsPickTheirPixels) {
     // 4 x 1 of 24-bit (bytes B, G, R) to 2 x 1: frame pixels 0 and 2.
     std::vector<uint8_t> bgr = {0x01, 0x02, 0x03, 0x11, 0x12, 0x13, 0x21, 0x22, 0x23, 0x31, 0x32, 0x33};
-    std::vector<uint32_t> out = Scale(FrameView{bgr.data(), 4, 1, 12, FrameFormat::R8G8B8}, 2, 1, 3);
+    std::vector<uint32_t> out = Scale(FrameView{bgr.data(), 4, 1, 12, zk_raster::kR8G8B8}, 2, 1, 3);
     EXPECT_EQ(out[0], 0x030201u);
     EXPECT_EQ(out[1], 0x232221u);
     EXPECT_EQ(out[2], kPadding);
     // 32-bit: the spare top byte is dropped.
     std::vector<uint8_t> xrgb = {0x10, 0x20, 0x30, 0xFF, 0x40, 0x50, 0x60, 0x00};
-    out = Scale(FrameView{xrgb.data(), 2, 1, 8, FrameFormat::X8R8G8B8}, 4, 1, 4);
+    out = Scale(FrameView{xrgb.data(), 2, 1, 8, zk_raster::kX8R8G8B8}, 4, 1, 4);
     EXPECT_EQ(out, (std::vector<uint32_t>{0x302010, 0x302010, 0x605040, 0x605040}));
 }
 

@@ -24,23 +24,8 @@ void Device9::ShowFrame() {
     if (IsHeadless()) return;
     HWND target = params.hDeviceWindow ? params.hDeviceWindow : focusWindow;
     if (!target) return;
-    FrameView view{frame.data(), (int)frameWidth, (int)frameHeight, framePitch, FrameFormat::X8R8G8B8};
-    switch (frameFormat) {
-        case D3DFMT_R5G6B5:
-            view.format = FrameFormat::R5G6B5;
-            break;
-        case D3DFMT_X1R5G5B5:
-            view.format = FrameFormat::X1R5G5B5;
-            break;
-        case D3DFMT_R8G8B8:
-            view.format = FrameFormat::R8G8B8;
-            break;
-        case D3DFMT_A8R8G8B8:
-        case D3DFMT_X8R8G8B8:
-            break;
-        default:
-            return;
-    }
+    FrameView view{frame.data(), (int)frameWidth, (int)frameHeight, framePitch, zk_raster::kX8R8G8B8};
+    if (!ToRasterFormat(frameFormat, &view.format)) return;
     ShowFrameInWindow(target, !params.Windowed, view);
 }
 

@@ -164,6 +164,13 @@ ZK_RASTER_INLINE uint32_t NormalBlend(uint32_t src, uint32_t dst) {
 #endif
 }
 
+// Texels of `tex` reach a `target` pixel as their bytes: the same format,
+// no ignored bits, and stored (no blend, or the normal blend of texels
+// without alpha, which read alpha 255). Tinted texels are not.
+ZK_RASTER_INLINE bool StoresTexelBytes(PixelFormat tex, PixelFormat target, bool blend, bool normal) {
+    return tex == target && !HasIgnoredBits(tex) && (!blend || (normal && tex != kA8R8G8B8));
+}
+
 // Unscaled, unrotated, point-sampled texture copy: texel (c_s + x, c_t + y).
 // Valid when the planes are exact integer translations.
 void CopySpan(const Surface& target, const State& st, const Setup& su, int y, int x0, int x1, bool passTexel) {
@@ -176,6 +183,7 @@ void CopySpan(const Surface& target, const State& st, const Setup& su, int y, in
     uint8_t* out = target.bits + (size_t)y * target.pitch;
     bool normal = IsNormalBlend(st);
     bool skipClear = !HasIgnoredBits(target.format);  // leaving a pixel equals rewriting it
+    bool storeBytes = passTexel && StoresTexelBytes(tex.format, target.format, st.blendEnable, normal);
     int x = x0;
     while (x <= x1) {
         int64_t sx = sx0 + x;
@@ -192,9 +200,7 @@ void CopySpan(const Surface& target, const State& st, const Setup& su, int y, in
         }
         const uint8_t* src = texRow + (size_t)rx * tb;
         uint8_t* dst = out + (size_t)x * db;
-        bool sameBits = tex.format == target.format && !HasIgnoredBits(tex.format);
-        if (passTexel && sameBits && (!st.blendEnable || (normal && tex.format != kA8R8G8B8))) {
-            // Opaque texels under the normal blend store unchanged.
+        if (storeBytes) {
             memcpy(dst, src, (size_t)run * tb);
         } else {
             for (int i = 0; i < run; ++i) {
@@ -344,6 +350,24 @@ ZK_RASTER_INLINE void Store565x4(uint8_t* p, __m128i argb) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
 }
 
+// Eight R5G6B5 pixels as 8-bit channels in 16-bit lanes, expanded by bit
+// replication as ReadPixel does, as products: (x << 3) | (x >> 2) = (33 x) >> 2
+// for five bits, (x << 2) | (x >> 4) = (65 x) >> 4 for six.
+ZK_RASTER_INLINE void Unpack565x8(__m128i d, __m128i* r, __m128i* g, __m128i* b) {
+    const __m128i c33 = _mm_set1_epi16(33), c65 = _mm_set1_epi16(65), c63 = _mm_set1_epi16(63),
+                  c31 = _mm_set1_epi16(31);
+    *r = _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(d, 11), c33), 2);
+    *g = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(d, 5), c63), c65), 4);
+    *b = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(d, c31), c33), 2);
+}
+
+// Eight pixels of 8-bit channels in 16-bit lanes as R5G6B5, truncated as
+// WritePixel does.
+ZK_RASTER_INLINE __m128i Pack565x8(__m128i r, __m128i g, __m128i b) {
+    return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(r, _mm_set1_epi16(0xF8)), 8),
+                        _mm_or_si128(_mm_slli_epi16(_mm_and_si128(g, _mm_set1_epi16(0xFC)), 3), _mm_srli_epi16(b, 3)));
+}
+
 // Div255 of 32-bit lanes.
 ZK_RASTER_INLINE __m128i Div255x4(__m128i x) {
     x = _mm_add_epi32(x, _mm_set1_epi32(128));
@@ -377,7 +401,6 @@ void BlendSpan565(uint8_t* p, const void* src, int n, uint32_t colour) {
     const uint8_t* in = static_cast<const uint8_t*>(src);
     // Eight pixels a time with each channel in its own register of 16-bit
     // lanes (the alpha needs no blend: R5G6B5 does not store it).
-    const __m128i c63 = _mm_set1_epi16(63), c31 = _mm_set1_epi16(31);
     const __m128i c257 = _mm_set1_epi16(257);
     const __m128i ta = _mm_set1_epi16((short)(colour >> 24)), tr = _mm_set1_epi16((short)((colour >> 16) & 255));
     const __m128i tg = _mm_set1_epi16((short)((colour >> 8) & 255)), tb = _mm_set1_epi16((short)(colour & 255));
@@ -412,13 +435,8 @@ void BlendSpan565(uint8_t* p, const void* src, int n, uint32_t colour) {
                                      : _mm_and_si128(low, byte);
             return kTint ? tint(x, shift) : x;
         };
-        // Bit replication as products: (x << 3) | (x >> 2) = (33 x) >> 2 for
-        // five bits, (x << 2) | (x >> 4) = (65 x) >> 4 for six.
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i c33 = _mm_set1_epi16(33), c65 = _mm_set1_epi16(65);
-        __m128i dr = _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(d, 11), c33), 2);
-        __m128i dg = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(d, 5), c63), c65), 4);
-        __m128i db = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(d, c31), c33), 2);
+        __m128i dr, dg, db;
+        Unpack565x8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), &dr, &dg, &db);
         const __m128i ia = _mm_sub_epi16(c255, a);
         // Div255(s x a + d x (255 - a)), the sum below 2^16: Div255(x) =
         // (x + 128 + ((x + 128) >> 8)) >> 8 = ((x + 128) x 257) >> 16.
@@ -426,10 +444,7 @@ void BlendSpan565(uint8_t* p, const void* src, int n, uint32_t colour) {
             __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(sc, a), _mm_mullo_epi16(dc, ia)), c128);
             return _mm_mulhi_epu16(x, c257);
         };
-        __m128i r = mix(channel(16), dr), g = mix(channel(8), dg), b = mix(channel(0), db);
-        __m128i out = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(r, _mm_set1_epi16(0xF8)), 8),
-                                   _mm_or_si128(_mm_slli_epi16(_mm_and_si128(g, _mm_set1_epi16(0xFC)), 3),
-                                                _mm_srli_epi16(b, 3)));
+        const __m128i out = Pack565x8(mix(channel(16), dr), mix(channel(8), dg), mix(channel(0), db));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
     }
     for (; !kTint && i + 4 <= n; i += 4, p += 8) {
@@ -473,21 +488,14 @@ void BlendSolid565(uint8_t* p, uint32_t src, int n) {
     const __m128i sg = _mm_set1_epi16((short)(((src >> 8) & 255) * a + 128));
     const __m128i sb = _mm_set1_epi16((short)((src & 255) * a + 128));
     const __m128i ia = _mm_set1_epi16((short)(255 - a)), c257 = _mm_set1_epi16(257);
-    const __m128i c33 = _mm_set1_epi16(33), c65 = _mm_set1_epi16(65), c63 = _mm_set1_epi16(63),
-                  c31 = _mm_set1_epi16(31);
     for (; i + 8 <= n; i += 8, p += 16) {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i dr = _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(d, 11), c33), 2);
-        __m128i dg = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(d, 5), c63), c65), 4);
-        __m128i db = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(d, c31), c33), 2);
+        __m128i dr, dg, db;
+        Unpack565x8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), &dr, &dg, &db);
         // Div255(s x a + d x (255 - a)) = ((x + 128) x 257) >> 16.
         __m128i r = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(dr, ia), sr), c257);
         __m128i g = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(dg, ia), sg), c257);
         __m128i b = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(db, ia), sb), c257);
-        __m128i out = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(r, _mm_set1_epi16(0xF8)), 8),
-                                   _mm_or_si128(_mm_slli_epi16(_mm_and_si128(g, _mm_set1_epi16(0xFC)), 3),
-                                                _mm_srli_epi16(b, 3)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), Pack565x8(r, g, b));
     }
 #endif
     for (; i < n; ++i, p += 2) StorePixel<kR5G6B5, kFastNormal>(p, src);
@@ -848,13 +856,11 @@ template <PixelFormat kTarget, int kBlend, bool kArgbTexture>
 ZK_RASTER_INLINE void CopyAxisRuns(uint8_t* p, int n, const Surface& tex, const uint8_t* row, int ix, uint32_t colour) {
     const int tb = BytesPerPixel(tex.format), db = BytesPerPixel(kTarget);
     const bool white = colour == 0xFFFFFFFFu;
-    // Formats without alpha read alpha 255: the normal blend stores them.
-    const bool opaqueTexels = tex.format != kA8R8G8B8;
-    const bool sameBytes = white && tex.format == kTarget && !HasIgnoredBits(kTarget);
+    const bool storeBytes = white && StoresTexelBytes(tex.format, kTarget, kBlend != kFastStore, kBlend == kFastNormal);
     while (n > 0) {
         const int m = std::min(n, tex.width - ix);
         const uint8_t* src = row + (size_t)ix * tb;
-        if (sameBytes && (kBlend == kFastStore || (kBlend == kFastNormal && opaqueTexels))) {
+        if (storeBytes) {
             memcpy(p, src, (size_t)m * db);
         } else if (kTarget == kR5G6B5 && kArgbTexture && white) {
             if (kBlend == kFastNormal) BlendSpan565(p, src, m);
@@ -972,9 +978,6 @@ struct RectangleCopy {
     const State& st;
     const Setup& su;
     CopyRowsFunction rows = nullptr;
-    // The texture row's bytes are the target's: a plain copy (with the row
-    // wrapping past the texture's end at most once per texture width).
-    bool plain = false;
     int ix = 0, x0 = 0, n = 0;
     RectangleCopy(const Surface& target, const State& st, const Setup& su, int x0, int x1)
         : target(target), st(st), su(su), x0(x0), n(x1 - x0) {
@@ -989,10 +992,6 @@ struct RectangleCopy {
         const Surface& tex = *st.texture;
         ix = (int)(s >> 8) & (tex.width - 1);
         rows = PickCopyRows(target, st);
-        // As CopyAxisRuns decides it: same bytes, and stored (no blend, or
-        // the normal blend of texels without alpha); no wrap in the row.
-        plain = su.colour == 0xFFFFFFFFu && tex.format == target.format && !HasIgnoredBits(tex.format) &&
-                (!st.blendEnable || (IsNormalBlend(st) && tex.format != kA8R8G8B8)) && ix + n <= tex.width;
     }
     int Rows(int y, int y1) const { return rows ? rows(*this, y, y1) : y; }
 };
@@ -1004,13 +1003,19 @@ int CopyRows(const RectangleCopy& c, int y, int y1) {
     const int64_t half = su.linear ? 128 : 0;
     const int bpp = BytesPerPixel(kTarget);
     const size_t pitch = (size_t)c.target.pitch;
+    // Rows of texel bytes that do not wrap: copied here, without the runs.
+    const bool copyBytes = su.colour == 0xFFFFFFFFu && c.ix + c.n <= tex.width &&
+                           StoresTexelBytes(tex.format, kTarget, kBlend != kFastStore, kBlend == kFastNormal);
     uint8_t* out = c.target.bits + (size_t)y * pitch + (size_t)c.x0 * bpp;
     for (; y < y1; ++y, out += pitch) {
-        const int64_t t = ((RowCoord::Fine(su.t.Row(y) + su.tAtMinX) + 128) >> 8) - half;
+        const int64_t t = ((TRow(su, y).start + 128) >> 8) - half;
         if (su.linear && (t & 255) != 0) return y;
         const uint8_t* row = tex.bits + (size_t)((int)(t >> 8) & (tex.height - 1)) * tex.pitch;
-        if (c.plain) memcpy(out, row + (size_t)c.ix * bpp, (size_t)c.n * bpp);
-        else CopyAxisRuns<kTarget, kBlend, kArgbTexture>(out, c.n, tex, row, c.ix, su.colour);
+        if (copyBytes) {
+            memcpy(out, row + (size_t)c.ix * bpp, (size_t)c.n * bpp);
+        } else {
+            CopyAxisRuns<kTarget, kBlend, kArgbTexture>(out, c.n, tex, row, c.ix, su.colour);
+        }
     }
     return y1;
 }

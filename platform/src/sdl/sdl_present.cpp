@@ -17,16 +17,6 @@ namespace zk_platform {
 
 namespace {
 
-inline uint32_t Expand565(uint32_t p) {
-    uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-    return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
-}
-
-inline uint32_t Expand555(uint32_t p) {
-    uint32_t r = (p >> 10) & 31, g = (p >> 5) & 31, b = p & 31;
-    return ((r << 3 | r >> 2) << 16) | ((g << 3 | g >> 2) << 8) | (b << 3 | b >> 2);
-}
-
 // Eight 16-bit pixels at a time: `greenBits` 6 (R5G6B5) or 5 (X1R5G5B5).
 template <int greenBits>
 int ConvertRow16(const uint8_t* row, int width, uint32_t* out) {
@@ -51,34 +41,31 @@ int ConvertRow16(const uint8_t* row, int width, uint32_t* out) {
     return x;
 }
 
+// Pixels [x, width) of a row of `kFormat` as 0x00RRGGBB.
+template <zk_raster::PixelFormat kFormat>
+void ConvertPixels(const uint8_t* row, int x, int width, uint32_t* out) {
+    const int bytes = zk_raster::BytesPerPixel(kFormat);
+    for (; x < width; ++x) out[x] = zk_raster::ReadPixel(kFormat, row + (size_t)x * bytes) & 0xFFFFFF;
+}
+
 // One frame row as 0x00RRGGBB.
 void ConvertRow(const FrameView& frame, int y, uint32_t* out) {
     const uint8_t* row = frame.pixels + (size_t)y * frame.pitch;
     const int w = frame.width;
     switch (frame.format) {
-        case FrameFormat::R5G6B5:
-            for (int x = ConvertRow16<6>(row, w, out); x < w; ++x)
-                out[x] = Expand565(uint32_t(row[2 * x] | row[2 * x + 1] << 8));
-            break;
-        case FrameFormat::X1R5G5B5:
-            for (int x = ConvertRow16<5>(row, w, out); x < w; ++x)
-                out[x] = Expand555(uint32_t(row[2 * x] | row[2 * x + 1] << 8));
-            break;
-        case FrameFormat::R8G8B8:
-            for (int x = 0; x < w; ++x) out[x] = uint32_t(row[3 * x] | row[3 * x + 1] << 8 | row[3 * x + 2] << 16);
-            break;
-        case FrameFormat::X8R8G8B8:
-            for (int x = 0; x < w; ++x) {
-                uint32_t p;
-                memcpy(&p, row + 4 * x, 4);
-                out[x] = p & 0xFFFFFF;
-            }
-            break;
+        case zk_raster::kR5G6B5:
+            return ConvertPixels<zk_raster::kR5G6B5>(row, ConvertRow16<6>(row, w, out), w, out);
+        case zk_raster::kX1R5G5B5:
+            return ConvertPixels<zk_raster::kX1R5G5B5>(row, ConvertRow16<5>(row, w, out), w, out);
+        case zk_raster::kR8G8B8:
+            return ConvertPixels<zk_raster::kR8G8B8>(row, 0, w, out);
+        case zk_raster::kA8R8G8B8:
+        case zk_raster::kX8R8G8B8:
+            return ConvertPixels<zk_raster::kA8R8G8B8>(row, 0, w, out);
     }
 }
 
-// What the window shows, so that the bars are painted once per layout and
-// the column map is built once per size.
+// What the window shows, so that the bars are painted once per layout.
 struct Shown {
     std::mutex lock;
     SDL_Window* window = nullptr;
@@ -99,15 +86,16 @@ Shown& State() {
     return *shown;
 }
 
-Uint32 SdlFormat(FrameFormat format) {
+Uint32 SdlFormat(zk_raster::PixelFormat format) {
     switch (format) {
-        case FrameFormat::R5G6B5:
+        case zk_raster::kR5G6B5:
             return SDL_PIXELFORMAT_RGB565;
-        case FrameFormat::X1R5G5B5:
+        case zk_raster::kX1R5G5B5:
             return SDL_PIXELFORMAT_RGB555;
-        case FrameFormat::R8G8B8:
+        case zk_raster::kR8G8B8:
             return SDL_PIXELFORMAT_BGR24;  // bytes B, G, R
-        case FrameFormat::X8R8G8B8:
+        case zk_raster::kA8R8G8B8:
+        case zk_raster::kX8R8G8B8:
             break;
     }
     return SDL_PIXELFORMAT_RGB888;
@@ -169,12 +157,20 @@ PictureBox FitPicture(int frameWidth, int frameHeight, int targetWidth, int targ
 
 void ScaleFrameToXrgb(const FrameView& frame, uint32_t* target, int targetPitch, int boxWidth, int boxHeight) {
     if (frame.width <= 0 || frame.height <= 0 || boxWidth <= 0 || boxHeight <= 0) return;
+    // Scaled rows go through one converted frame row and the column map,
+    // built again only when the widths change.
     thread_local std::vector<uint32_t> row;
     thread_local std::vector<int> columns;
-    row.resize((size_t)frame.width);
-    columns.resize((size_t)boxWidth);
-    for (int x = 0; x < boxWidth; ++x) columns[x] = int(int64_t(x) * frame.width / boxWidth);
+    thread_local int columnsFrameWidth = 0;
     const bool sameWidth = boxWidth == frame.width;
+    if (!sameWidth) {
+        row.resize((size_t)frame.width);
+        if (columnsFrameWidth != frame.width || columns.size() != (size_t)boxWidth) {
+            columns.resize((size_t)boxWidth);
+            for (int x = 0; x < boxWidth; ++x) columns[x] = int(int64_t(x) * frame.width / boxWidth);
+            columnsFrameWidth = frame.width;
+        }
+    }
     int lastSource = -1;
     uint8_t* lastOut = nullptr;
     for (int y = 0; y < boxHeight; ++y) {
@@ -220,8 +216,8 @@ void ShowFrameInWindow(HWND hwnd, bool fullScreen, const FrameView& frame) {
         s.surfaceWidth = screen->w;
         s.surfaceHeight = screen->h;
         s.box = box;
-        s.scale = box.width > 0 ? double(box.width) / frame.width : 1.0;
     }
+    s.scale = box.width > 0 ? double(box.width) / frame.width : 1.0;
     if (box.width <= 0) return;
     if (layoutChanged) SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
     Uint32 surfaceFormat = screen->format->format;

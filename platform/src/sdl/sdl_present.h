@@ -11,14 +11,14 @@
 
 #include <cstdint>
 
-namespace zk_platform {
+#include "../raster/raster.h"
 
-enum class FrameFormat { R5G6B5, X1R5G5B5, R8G8B8, X8R8G8B8 };
+namespace zk_platform {
 
 struct FrameView {
     const uint8_t* pixels;
     int width, height, pitch;
-    FrameFormat format;
+    zk_raster::PixelFormat format;  // alpha, where there is one, is not shown
 };
 
 // Where the picture goes in a target of the given size: the largest box of
