@@ -248,10 +248,12 @@ DWORD WINAPI ReturnAtOnce(LPVOID) { return 7; }
 // A thread waited for, or whose exit code was read, is gone from the system.
 TEST(Thread, EndedThreadIsGoneOnceItsHandleIsSignalled) {
     // A first thread may start helpers of the runtime (the sanitizers' own).
+    // The count to hold is the one once that thread itself is reaped.
+    int start = SystemThreads();
     HANDLE first = CreateThread(nullptr, 0, ReturnAtOnce, nullptr, 0, nullptr);
     ASSERT_EQ(WaitForSingleObject(first, INFINITE), WAIT_OBJECT_0);
     CloseHandle(first);
-    int before = SystemThreads();
+    int before = SystemThreadsSettledAt(start);
     for (int i = 0; i < 50; ++i) {
         HANDLE thread = CreateThread(nullptr, 0, ReturnAtOnce, nullptr, 0, nullptr);
         ASSERT_NE(thread, nullptr);
